@@ -1,0 +1,28 @@
+// Text helpers shared by every module: Unicode-aware trimming, ASCII-only
+// lower-casing and lossy UTF-8 decoding.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// True for the code points with the Unicode White_Space property.
+bool is_unicode_white_space(char32_t c);
+
+// Removes Unicode White_Space (no-break space included) from both ends.
+// Bytes that are not valid UTF-8 are never trimmed.
+std::string_view trim(std::string_view text);
+std::string_view trim_start(std::string_view text);
+std::string_view trim_end(std::string_view text);
+
+// Lower-cases A-Z only; every other byte stays as it is.
+std::string ascii_lower(std::string_view text);
+
+bool is_valid_utf8(std::string_view bytes);
+
+// Decodes bytes as UTF-8, putting U+FFFD in place of each maximal invalid
+// sequence (the WHATWG / Unicode "maximal subpart" rule).
+std::string lossy_utf8(std::string_view bytes);
+
+}  // namespace orv

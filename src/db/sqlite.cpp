@@ -1,0 +1,128 @@
+#include "db/sqlite.h"
+
+namespace orv::db {
+namespace {
+
+DbError error_of(sqlite3* db, int rc) {
+  const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return DbError{DbError::Kind::Sqlite, rc, msg ? msg : sqlite3_errstr(rc)};
+}
+
+}  // namespace
+
+DbResult<Connection> Connection::open(const std::string& path) {
+  sqlite3* raw = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  Connection conn(raw);  // owns the handle even when the open failed
+  if (rc != SQLITE_OK) return unexpected(error_of(raw, rc));
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  return conn;
+}
+
+void Connection::close() {
+  if (db_) sqlite3_close_v2(std::exchange(db_, nullptr));
+}
+
+DbError Connection::last_error() const { return error_of(db_, sqlite3_extended_errcode(db_)); }
+
+DbResult<void> Connection::exec(std::string_view sql) {
+  const std::string text(sql);
+  char* msg = nullptr;
+  const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &msg);
+  if (rc == SQLITE_OK) return {};
+  DbError err{DbError::Kind::Sqlite, rc, msg ? msg : sqlite3_errstr(rc)};
+  sqlite3_free(msg);
+  return unexpected(err);
+}
+
+DbResult<Statement> Connection::prepare(std::string_view sql) {
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return unexpected(error_of(db_, rc));
+  }
+  return Statement(stmt, db_);
+}
+
+void Statement::note_bind(int rc) {
+  if (rc != SQLITE_OK && bind_error_ == SQLITE_OK) bind_error_ = rc;
+}
+
+Statement& Statement::bind(int index, std::int64_t value) {
+  note_bind(sqlite3_bind_int64(stmt_, index, value));
+  return *this;
+}
+
+Statement& Statement::bind(int index, double value) {
+  note_bind(sqlite3_bind_double(stmt_, index, value));
+  return *this;
+}
+
+Statement& Statement::bind(int index, std::string_view value) {
+  note_bind(sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+  return *this;
+}
+
+Statement& Statement::bind(int index, Null) {
+  note_bind(sqlite3_bind_null(stmt_, index));
+  return *this;
+}
+
+Statement& Statement::bind_blob(int index, std::string_view bytes) {
+  note_bind(sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+  return *this;
+}
+
+DbResult<bool> Statement::step() {
+  if (bind_error_ != SQLITE_OK) return unexpected(DbError{DbError::Kind::Sqlite, bind_error_, sqlite3_errstr(bind_error_)});
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return unexpected(error_of(db_, rc));
+}
+
+DbResult<void> Statement::run() {
+  for (;;) {
+    auto row = step();
+    if (!row) return unexpected(row.error());
+    if (!*row) return {};
+  }
+}
+
+DbResult<void> Statement::reset() {
+  const int rc = sqlite3_reset(stmt_);
+  if (rc != SQLITE_OK) return unexpected(error_of(db_, rc));
+  return {};
+}
+
+std::string Statement::get_text(int column) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  if (!p) return {};
+  return std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+std::string Statement::get_blob(int column) const {
+  const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+  if (!p) return {};
+  return std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+std::optional<std::int64_t> Statement::get_opt_int(int column) const {
+  if (is_null(column)) return std::nullopt;
+  return get_int(column);
+}
+
+std::optional<std::string> Statement::get_opt_text(int column) const {
+  if (is_null(column)) return std::nullopt;
+  return get_text(column);
+}
+
+std::optional<double> Statement::get_opt_double(int column) const {
+  if (is_null(column)) return std::nullopt;
+  return get_double(column);
+}
+
+}  // namespace orv::db

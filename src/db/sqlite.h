@@ -1,0 +1,179 @@
+// Owned SQLite connection and prepared statement with numbered parameters.
+// Every operation opens its own connection and drops it before it answers.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/result.h"
+
+namespace orv::db {
+
+// SQLite's own message, or the no-row text of a single-row query.
+struct DbError {
+  enum class Kind { Sqlite, NoRows };
+  Kind kind = Kind::Sqlite;
+  int code = SQLITE_ERROR;  // extended result code for Kind::Sqlite
+  std::string message;
+
+  static DbError no_rows() { return {Kind::NoRows, SQLITE_DONE, "Query returned no rows"}; }
+  bool is_no_rows() const { return kind == Kind::NoRows; }
+  const std::string& display() const { return message; }
+};
+
+template <class T>
+using DbResult = Result<T, DbError>;
+
+inline constexpr int kBusyTimeoutMs = 5000;
+
+class Statement;
+
+class Connection {
+ public:
+  // Opens read-write, creating the file, with URI names allowed and no
+  // per-connection mutex; extended result codes on; 5000 ms busy timeout.
+  static DbResult<Connection> open(const std::string& path);
+
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+  Connection& operator=(Connection&& other) noexcept {
+    if (this != &other) {
+      close();
+      db_ = std::exchange(other.db_, nullptr);
+    }
+    return *this;
+  }
+  ~Connection() { close(); }
+
+  // Runs a batch of statements with no parameters.
+  DbResult<void> exec(std::string_view sql);
+  DbResult<Statement> prepare(std::string_view sql);
+
+  std::int64_t last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
+  std::int64_t changes() const { return sqlite3_changes64(db_); }
+  sqlite3* handle() const { return db_; }
+
+  DbError last_error() const;
+
+ private:
+  explicit Connection(sqlite3* db) : db_(db) {}
+  void close();
+  sqlite3* db_ = nullptr;
+};
+
+using Null = std::nullopt_t;
+
+class Statement {
+ public:
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement(Statement&& other) noexcept
+      : stmt_(std::exchange(other.stmt_, nullptr)), db_(std::exchange(other.db_, nullptr)) {}
+  Statement& operator=(Statement&& other) noexcept {
+    if (this != &other) {
+      sqlite3_finalize(stmt_);
+      stmt_ = std::exchange(other.stmt_, nullptr);
+      db_ = std::exchange(other.db_, nullptr);
+    }
+    return *this;
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+
+  // Parameters are numbered from 1, as ?1, ?2 ... in the SQL.
+  Statement& bind(int index, std::int64_t value);
+  Statement& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
+  Statement& bind(int index, double value);
+  Statement& bind(int index, std::string_view value);
+  Statement& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
+  Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
+  Statement& bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value ? 1 : 0)); }
+  Statement& bind(int index, Null);
+  Statement& bind_blob(int index, std::string_view bytes);
+  template <class T>
+  Statement& bind(int index, const std::optional<T>& value) {
+    if (!value) return bind(index, std::nullopt);
+    return bind(index, *value);
+  }
+
+  // Binds every argument in order, starting at ?1.
+  template <class... Args>
+  Statement& bind_all(const Args&... args) {
+    int index = 0;
+    (bind(++index, args), ...);
+    return *this;
+  }
+
+  // One step: true when a row is ready, false when done.
+  DbResult<bool> step();
+  // Steps until done (for statements that return no rows).
+  DbResult<void> run();
+  DbResult<void> reset();
+
+  bool is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+  std::int64_t get_int(int column) const { return sqlite3_column_int64(stmt_, column); }
+  double get_double(int column) const { return sqlite3_column_double(stmt_, column); }
+  std::string get_text(int column) const;
+  std::string get_blob(int column) const;
+  std::optional<std::int64_t> get_opt_int(int column) const;
+  std::optional<std::string> get_opt_text(int column) const;
+  std::optional<double> get_opt_double(int column) const;
+  int column_count() const { return sqlite3_column_count(stmt_); }
+
+ private:
+  friend class Connection;
+  Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
+  void note_bind(int rc);
+  sqlite3_stmt* stmt_ = nullptr;
+  sqlite3* db_ = nullptr;
+  int bind_error_ = SQLITE_OK;
+};
+
+// Runs `sql` with `args` and hands the single row to `read`; no row is the
+// no-row error.
+template <class Read, class... Args>
+auto query_one(Connection& conn, std::string_view sql, Read&& read, const Args&... args)
+    -> DbResult<decltype(read(std::declval<const Statement&>()))> {
+  auto stmt = conn.prepare(sql);
+  if (!stmt) return unexpected(stmt.error());
+  stmt->bind_all(args...);
+  auto row = stmt->step();
+  if (!row) return unexpected(row.error());
+  if (!*row) return unexpected(DbError::no_rows());
+  return read(static_cast<const Statement&>(*stmt));
+}
+
+// Runs `sql` with `args` and collects one value per row.
+template <class Read, class... Args>
+auto query_all(Connection& conn, std::string_view sql, Read&& read, const Args&... args)
+    -> DbResult<std::vector<decltype(read(std::declval<const Statement&>()))>> {
+  using Row = decltype(read(std::declval<const Statement&>()));
+  auto stmt = conn.prepare(sql);
+  if (!stmt) return unexpected(stmt.error());
+  stmt->bind_all(args...);
+  std::vector<Row> rows;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return unexpected(row.error());
+    if (!*row) break;
+    rows.push_back(read(static_cast<const Statement&>(*stmt)));
+  }
+  return rows;
+}
+
+// Runs a statement that returns no rows.
+template <class... Args>
+DbResult<void> execute(Connection& conn, std::string_view sql, const Args&... args) {
+  auto stmt = conn.prepare(sql);
+  if (!stmt) return unexpected(stmt.error());
+  stmt->bind_all(args...);
+  return stmt->run();
+}
+
+}  // namespace orv::db
