@@ -1,0 +1,60 @@
+// The command dispatcher: the one entry the window, the loopback test mode and
+// the tests use. A call is a command name, a body and a responder that is
+// called exactly once.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+namespace orv::app {
+
+class Dialogs;
+class Opener;
+
+// What the page sent: a JSON value, or raw bytes (a byte buffer as the whole payload).
+struct RawBytes {
+  std::string bytes;
+};
+using Body = std::variant<nlohmann::json, RawBytes>;
+
+// One answer: a result (the JSON text of the value) or an error (the JSON text
+// of one string).
+struct Answer {
+  bool ok = false;
+  std::string json;
+};
+using Responder = std::function<void(Answer)>;
+
+// The outside world the commands reach through seams.
+struct Services {
+  Dialogs* dialogs = nullptr;  // native file dialogs (scripted in tests)
+  Opener* opener = nullptr;    // links, folders and files handed to the desktop
+};
+
+class Dispatcher {
+ public:
+  explicit Dispatcher(Services services);
+  ~Dispatcher();
+  Dispatcher(const Dispatcher&) = delete;
+  Dispatcher& operator=(const Dispatcher&) = delete;
+
+  // Serves one call. Synchronous commands answer before this returns;
+  // asynchronous ones answer later from a worker thread. Names beginning with
+  // "plugin:" go to the granted plugin commands; anything else unknown answers
+  // "Command {} not found".
+  void invoke(std::string_view name, Body body, Responder respond);
+
+  // Clears the signed-in user (sign-out, or the page reloading).
+  void sign_out();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace orv::app
