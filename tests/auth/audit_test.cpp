@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modules/auth/auth_db.h"
+#include "records/write.h"
 #include "support/temp_dir.h"
 
 namespace orv::auth {
@@ -59,6 +60,13 @@ TEST(RecordAudit, WritesTheRowAndFindsTheFirmRole) {
   EXPECT_EQ((*listed)[0].firmId, 2);
   EXPECT_EQ((*listed)[0].role, "accountant");
   EXPECT_FALSE((*listed)[0].createdAt.empty());
+
+  auto entry = (*listed)[0];
+  entry.createdAt = "2025-01-02 03:04:05";
+  EXPECT_EQ(records::to_json_text(entry),
+            R"({"id":3,"userId":3,"username":"raj","action":"financial_saved",)"
+            R"("detail":"financial figures captured for 'Kedai \"K\"\nB'","role":"accountant","firmId":2,)"
+            R"("createdAt":"2025-01-02 03:04:05"})");
 }
 
 TEST(RecordAudit, ARefusedInsertIsTheCallersError) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/auth/auth_db.h"
+#include "records/write.h"
 #include "support/temp_dir.h"
 
 namespace orv::auth {
@@ -37,6 +38,11 @@ TEST(LogEmail, AnswersTheRowAsStored) {
   EXPECT_EQ(sent->clientId, std::nullopt);
   EXPECT_EQ(sent->recipient, "boss@kedai.my");
   EXPECT_EQ(sent->detail, std::nullopt);
+  auto written = *sent;
+  written.createdAt = "2025-01-02 03:04:05";
+  EXPECT_EQ(records::to_json_text(written),
+            R"({"id":2,"clientId":null,"emailType":"invite","recipient":"boss@kedai.my","subject":"Welcome",)"
+            R"("status":"sent","detail":null,"createdAt":"2025-01-02 03:04:05"})");
 
   auto orphan = log_email(99, "invite", "x@y.my", "s", "sent", std::nullopt);
   ASSERT_FALSE(orphan);

@@ -11,6 +11,7 @@
 #include "core/result.h"
 #include "db/sqlite.h"
 #include "modules/auth/auth_error.h"
+#include "records/field.h"
 
 namespace orv::auth {
 
@@ -42,6 +43,15 @@ struct AuditTrailEntry {
   std::optional<std::string> role{};
   std::optional<std::int64_t> firmId{};
   std::string createdAt{};
+
+  static constexpr std::string_view kName = "AuditTrailEntry";
+  static constexpr auto fields() {
+    using E = AuditTrailEntry;
+    return std::tuple{records::field("id", &E::id),         records::field("userId", &E::userId),
+                      records::field("username", &E::username), records::field("action", &E::action),
+                      records::field("detail", &E::detail), records::field("role", &E::role),
+                      records::field("firmId", &E::firmId), records::field("createdAt", &E::createdAt)};
+  }
 };
 
 // Filters of the admin listing. A present filter counts also when empty: an

@@ -11,6 +11,7 @@
 #include "core/result.h"
 #include "db/sqlite.h"
 #include "modules/auth/auth_error.h"
+#include "records/field.h"
 
 namespace orv::auth {
 
@@ -23,6 +24,15 @@ struct EmailLog {
   std::string status{};  // "sent", "failed", "skipped"
   std::optional<std::string> detail{};
   std::string createdAt{};
+
+  static constexpr std::string_view kName = "EmailLog";
+  static constexpr auto fields() {
+    using E = EmailLog;
+    return std::tuple{records::field("id", &E::id),           records::field("clientId", &E::clientId),
+                      records::field("emailType", &E::emailType), records::field("recipient", &E::recipient),
+                      records::field("subject", &E::subject), records::field("status", &E::status),
+                      records::field("detail", &E::detail),   records::field("createdAt", &E::createdAt)};
+  }
 };
 
 // Writes one row (types and statuses taken as given) and answers it as stored.
