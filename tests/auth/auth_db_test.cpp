@@ -71,6 +71,21 @@ TEST(OpenAuthDb, SecondOpenChangesNothing) {
   EXPECT_EQ(schema_dump(*again), first);
 }
 
+TEST(OpenAuthDb, RepairsASchemaChangedBehindItsBack) {
+  DataSandbox sandbox;
+  ASSERT_TRUE(open_auth_db());
+  {
+    auto raw = db::Connection::open(auth_db_path().string());
+    ASSERT_TRUE(raw);
+    ASSERT_TRUE(raw->exec("DROP INDEX idx_trails_firm; DROP TABLE email_logs;"));
+  }
+  auto conn = open_auth_db();
+  ASSERT_TRUE(conn) << conn.error().display();
+  EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('idx_trails_firm', 'email_logs', "
+                         "'idx_email_logs_client')"),
+            3);
+}
+
 // The layout of a file written before any of the ten migrated columns existed.
 constexpr const char* kOldLayout = R"sql(
 CREATE TABLE firms (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE,
