@@ -2,4 +2,14 @@
 // database and prints where it lives.
 #include <cstdio>
 
-int main() { return 0; }
+#include "modules/auth/auth_db.h"
+
+int main() {
+  auto conn = orv::auth::open_auth_db();
+  if (!conn) {
+    std::fprintf(stderr, "%s\n", conn.error().display().c_str());
+    return 1;
+  }
+  std::printf("%s\n", orv::auth::auth_db_path().string().c_str());
+  return 0;
+}

@@ -1,0 +1,171 @@
+// Readers of parsed JSON into typed values: command arguments and record
+// fields use the same overloads. Each returns the value or the one error text
+// (see texts.h) that the command layer wraps into
+// "invalid args `{}` for command `{}`: {}".
+//
+//   read(json, Tag<std::int64_t>{})        or   read_as<std::int64_t>(json)
+//
+// Supported types and their expectation words:
+//   std::string "a string" (taken unchanged), std::int64_t "i64",
+//   std::uint64_t "usize", std::uint32_t "u32", std::uint8_t "u8",
+//   bool "a boolean", std::vector<T> "a sequence" (elements by T; Bytes is
+//   std::vector<std::uint8_t>), TextMap "a map" (values "a string"),
+//   JsonValue (anything, copied whole), std::optional<T> (null is none, else
+//   T), and every record type (see field.h): "struct Name".
+//
+// Absent keys are the caller's business: the record engine below reports a
+// required field as "missing field `{}`"; the command layer has its own text.
+// Parse bodies with plain nlohmann::json (members sorted by key, the last of a
+// repeated key kept), which is what the object form relies on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "core/result.h"
+#include "records/field.h"
+#include "records/texts.h"
+#include "records/values.h"
+
+namespace orv::records {
+
+template <class T>
+struct Tag {};
+
+template <class T>
+using ReadResult = Result<T, std::string>;
+
+ReadResult<std::string> read(const nlohmann::json& value, Tag<std::string>);
+ReadResult<std::int64_t> read(const nlohmann::json& value, Tag<std::int64_t>);
+ReadResult<std::uint64_t> read(const nlohmann::json& value, Tag<std::uint64_t>);
+ReadResult<std::uint32_t> read(const nlohmann::json& value, Tag<std::uint32_t>);
+ReadResult<std::uint8_t> read(const nlohmann::json& value, Tag<std::uint8_t>);
+ReadResult<bool> read(const nlohmann::json& value, Tag<bool>);
+ReadResult<TextMap> read(const nlohmann::json& value, Tag<TextMap>);
+ReadResult<JsonValue> read(const nlohmann::json& value, Tag<JsonValue>);
+
+template <class T>
+ReadResult<std::optional<T>> read(const nlohmann::json& value, Tag<std::optional<T>>) {
+  if (value.is_null()) return std::optional<T>{};
+  auto inner = read(value, Tag<T>{});
+  if (!inner) return unexpected(std::move(inner.error()));
+  return std::optional<T>{std::move(*inner)};
+}
+
+template <class T>
+ReadResult<std::vector<T>> read(const nlohmann::json& value, Tag<std::vector<T>>) {
+  if (!value.is_array()) return unexpected(invalid_type(value, kExpectSequence));
+  std::vector<T> out;
+  out.reserve(value.size());
+  for (const auto& element : value) {
+    auto item = read(element, Tag<T>{});
+    if (!item) return unexpected(std::move(item.error()));
+    out.push_back(std::move(*item));
+  }
+  return out;
+}
+
+// "struct Name": what a record expects when its value is neither an object
+// nor an array.
+template <RecordType R>
+std::string record_expectation() {
+  return fmt::format("struct {}", R::kName);
+}
+
+// "struct Name with N elements": what a too-short array form expects.
+template <RecordType R>
+std::string record_length_expectation() {
+  return fmt::format("struct {} with {} elements", R::kName, field_count_v<R>);
+}
+
+namespace detail {
+
+template <class F>
+using member_of = typename std::remove_cvref_t<F>::member_type;
+
+// Object form: members in ascending key order (the order nlohmann::json holds
+// them), unknown keys skipped, the first failing member ends the reading;
+// then the first required field without a member, in declared order.
+template <RecordType R>
+ReadResult<R> read_object_form(const nlohmann::json& object) {
+  R out{};
+  std::array<bool, field_count_v<R>> seen{};
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    const std::string& key = it.key();
+    std::optional<std::string> error;
+    for_each_field<R>([&](auto index, const auto& f) {
+      if (f.key != key) return true;
+      seen[index] = true;
+      auto v = read(it.value(), Tag<member_of<decltype(f)>>{});
+      if (v) {
+        out.*f.member = std::move(*v);
+      } else {
+        error = std::move(v.error());
+      }
+      return false;
+    });
+    if (error) return unexpected(std::move(*error));
+  }
+  std::optional<std::string> missing;
+  for_each_field<R>([&](auto index, const auto& f) {
+    if (seen[index] || is_optional_v<member_of<decltype(f)>>) return true;
+    missing = missing_field(f.key);
+    return false;
+  });
+  if (missing) return unexpected(std::move(*missing));
+  return out;
+}
+
+// Array form: element i is field i. A field without its element fails with
+// the field's position as the length, unless it may be none at the array's
+// end; extra elements fail once every field has been read.
+template <RecordType R>
+ReadResult<R> read_array_form(const nlohmann::json& array) {
+  R out{};
+  std::optional<std::string> error;
+  for_each_field<R>([&](auto index, const auto& f) {
+    using M = member_of<decltype(f)>;
+    if (index >= array.size()) {
+      if constexpr (is_optional_v<M>) {
+        if (f.none_when_array_ends) return true;
+      }
+      error = invalid_length(index, record_length_expectation<R>());
+      return false;
+    }
+    auto v = read(array[index], Tag<M>{});
+    if (!v) {
+      error = std::move(v.error());
+      return false;
+    }
+    out.*f.member = std::move(*v);
+    return true;
+  });
+  if (error) return unexpected(std::move(*error));
+  if (array.size() > field_count_v<R>) {
+    return unexpected(invalid_length(array.size(), kExpectFewerElements));
+  }
+  return out;
+}
+
+}  // namespace detail
+
+template <RecordType R>
+ReadResult<R> read(const nlohmann::json& value, Tag<R>) {
+  if (value.is_object()) return detail::read_object_form<R>(value);
+  if (value.is_array()) return detail::read_array_form<R>(value);
+  return unexpected(invalid_type(value, record_expectation<R>()));
+}
+
+// Shorthand: read_as<std::int64_t>(value).
+template <class T>
+ReadResult<T> read_as(const nlohmann::json& value) {
+  return read(value, Tag<T>{});
+}
+
+}  // namespace orv::records
