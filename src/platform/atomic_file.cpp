@@ -6,10 +6,11 @@
 
 #include <cerrno>
 #include <fstream>
-#include <random>
 #include <utility>
 
 #include <fmt/format.h>
+
+#include "platform/random.h"
 
 namespace orv::platform {
 namespace {
@@ -57,9 +58,14 @@ void sync_folder(const fs::path& dir) {
   ::close(fd);
 }
 
-std::string random_suffix() {
-  static thread_local std::mt19937_64 gen{std::random_device{}()};
-  return fmt::format("{:012x}", gen() & 0xFFFFFFFFFFFFull);
+Result<std::string, FileWriteError> random_suffix() {
+  unsigned char bytes[6];
+  if (auto filled = random_bytes(bytes); !filled) {
+    return unexpected(os_error(FileWriteError::Stage::Create, filled.error().code));
+  }
+  std::string out;
+  for (const unsigned char b : bytes) out += fmt::format("{:02x}", b);
+  return out;
 }
 
 }  // namespace
@@ -163,8 +169,9 @@ Result<void, FileWriteError> copy_file_atomically(const fs::path& source, const 
 Result<void, FileWriteError> replace_with_symlink(const fs::path& target, const fs::path& link_text) {
   const auto dir = folder_of(target);
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const auto temp =
-        dir / fmt::format(".{}.tmp-{}", target.filename().string(), random_suffix());
+    const auto suffix = random_suffix();
+    if (!suffix) return unexpected(suffix.error());
+    const auto temp = dir / fmt::format(".{}.tmp-{}", target.filename().string(), *suffix);
     if (::symlink(link_text.c_str(), temp.c_str()) != 0) {
       if (errno == EEXIST) continue;
       return unexpected(os_error(FileWriteError::Stage::Create));
