@@ -15,11 +15,12 @@ namespace {
 constexpr int kRounds = 2000;
 constexpr double kLimitMs = 0.3;
 
-template <class F>
-double ms_per_round(F&& once) {
-  for (int i = 0; i < 50; ++i) once();  // warm the page cache
+template <class F> double ms_per_round(F&& once) {
+  for (int i = 0; i < 50; ++i)
+    once();  // warm the page cache
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) once();
+  for (int i = 0; i < kRounds; ++i)
+    once();
   const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
   return spent.count() / kRounds;
 }
@@ -36,9 +37,11 @@ bool populate() {
              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
              "INSERT INTO clients (firm_id, name, fye) SELECT 1 + i % 3, 'Client ' || i, '2025-12-31' FROM n;"
              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
-             "INSERT INTO documents (client_id, file_name, file_kind) SELECT 1 + i % 400, 'doc' || i, 'pdf' FROM n;"
+             "INSERT INTO documents (client_id, file_name, file_kind) SELECT 1 + i % 400, 'doc' || i, 'pdf' "
+             "FROM n;"
              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-             "INSERT INTO audit_trails (client_id, action, detail) SELECT 1 + i % 400, 'document_add', 'row ' || i "
+             "INSERT INTO audit_trails (client_id, action, detail) SELECT 1 + i % 400, 'document_add', 'row "
+             "' || i "
              "FROM n;"
              "COMMIT;")
       .has_value();
@@ -59,8 +62,9 @@ int main() {
   // What an operation really pays: the open and its first query, which makes
   // SQLite read the schema.
   const auto first_query = [&](orv::db::Connection& conn) {
-    return orv::db::query_one(conn, "SELECT name FROM firms WHERE id = ?1",
-                              [](const orv::db::Statement& row) { return row.get_text(0); }, 1)
+    return orv::db::query_one(
+               conn, "SELECT name FROM firms WHERE id = ?1",
+               [](const orv::db::Statement& row) { return row.get_text(0); }, 1)
         .has_value();
   };
 

@@ -175,16 +175,20 @@ constexpr std::array<Migration, 10> kMigrations{{
      "ALTER TABLE audit_trails ADD COLUMN client_id INTEGER REFERENCES clients(id) ON DELETE SET NULL;",
      "CREATE INDEX IF NOT EXISTS idx_trails_client ON audit_trails(client_id);"},
     {"SELECT COUNT(*) FROM pragma_table_info('audit_trails') WHERE name = 'role'",
-     "ALTER TABLE audit_trails ADD COLUMN role TEXT;", {}},
+     "ALTER TABLE audit_trails ADD COLUMN role TEXT;",
+     {}},
     {"SELECT COUNT(*) FROM pragma_table_info('audit_trails') WHERE name = 'role_id'",
-     "ALTER TABLE audit_trails ADD COLUMN role_id INTEGER REFERENCES firm_roles(id) ON DELETE SET NULL;", {}},
+     "ALTER TABLE audit_trails ADD COLUMN role_id INTEGER REFERENCES firm_roles(id) ON DELETE SET NULL;",
+     {}},
     {"SELECT COUNT(*) FROM pragma_table_info('audit_trails') WHERE name = 'firm_id'",
      "ALTER TABLE audit_trails ADD COLUMN firm_id INTEGER REFERENCES firms(id) ON DELETE SET NULL;",
      "CREATE INDEX IF NOT EXISTS idx_trails_firm ON audit_trails(firm_id);"},
     {"SELECT COUNT(*) FROM pragma_table_info('documents') WHERE name = 'category'",
-     "ALTER TABLE documents ADD COLUMN category TEXT;", {}},
+     "ALTER TABLE documents ADD COLUMN category TEXT;",
+     {}},
     {"SELECT COUNT(*) FROM pragma_table_info('documents') WHERE name = 'doc_type'",
-     "ALTER TABLE documents ADD COLUMN doc_type TEXT;", {}},
+     "ALTER TABLE documents ADD COLUMN doc_type TEXT;",
+     {}},
     {"SELECT COUNT(*) FROM pragma_table_info('clients') WHERE name = 'released_at'",
      "ALTER TABLE clients ADD COLUMN released_at TEXT;"
      "ALTER TABLE clients ADD COLUMN released_by INTEGER REFERENCES users(id) ON DELETE SET NULL;",
@@ -194,7 +198,8 @@ constexpr std::array<Migration, 10> kMigrations{{
      "ALTER TABLE client_reviews ADD COLUMN compliance_validated_at TEXT;",
      {}},
     {"SELECT COUNT(*) FROM pragma_table_info('financial_summary') WHERE name = 'last_year_expenses_cents'",
-     "ALTER TABLE financial_summary ADD COLUMN last_year_expenses_cents INTEGER NOT NULL DEFAULT 0;", {}},
+     "ALTER TABLE financial_summary ADD COLUMN last_year_expenses_cents INTEGER NOT NULL DEFAULT 0;",
+     {}},
 }};
 
 // One statement that counts every table and index of the script and every
@@ -256,7 +261,8 @@ db::DbResult<void> apply_schema(db::Connection& conn) {
 
   if (auto done = conn.exec(kSchema); !done) return done;
   for (const auto& step : kMigrations) {
-    auto count = db::query_one(conn, step.count_query, [](const db::Statement& row) { return row.get_int(0); });
+    auto count =
+        db::query_one(conn, step.count_query, [](const db::Statement& row) { return row.get_int(0); });
     if (!count) return unexpected(count.error());
     if (*count == 0) {
       if (auto added = conn.exec(step.add_columns); !added) return added;
