@@ -31,6 +31,8 @@ std::string AuthError::display() const {
       return fmt::format("the setting '{}' is not set: set the demo passwords before seeding", detail);
     case Kind::SecretUnreadable:
       return fmt::format("the stored value of setting '{}' cannot be read: {}", detail, reason);
+    case Kind::SecretUnprotected:
+      return fmt::format("the value of setting '{}' was not stored: it cannot be protected: {}", detail, reason);
   }
   return "unknown auth error";
 }

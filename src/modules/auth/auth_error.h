@@ -24,6 +24,7 @@ struct AuthError {
     Db,                  // detail: the database layer's description
     DemoPasswordMissing, // detail: the settings key
     SecretUnreadable,    // detail: the settings key; reason: why
+    SecretUnprotected,   // detail: the settings key; reason: why it could not be sealed
   };
 
   Kind kind = Kind::Db;
@@ -46,6 +47,9 @@ struct AuthError {
   static AuthError db(std::string_view message) { return AuthError{.kind = Kind::Db, .detail = std::string(message)}; }
   static AuthError demo_password_missing(std::string_view key) {
     return AuthError{.kind = Kind::DemoPasswordMissing, .detail = std::string(key)};
+  }
+  static AuthError secret_unprotected(std::string_view key, std::string_view why) {
+    return AuthError{.kind = Kind::SecretUnprotected, .detail = std::string(key), .reason = std::string(why)};
   }
   static AuthError secret_unreadable(std::string_view key, std::string_view why) {
     return AuthError{.kind = Kind::SecretUnreadable, .detail = std::string(key), .reason = std::string(why)};

@@ -1,0 +1,118 @@
+// What the browser tests share: the real back end in loopback mode on a
+// temporary data folder, and Debian's Chromium driven by playwright-core.
+import { spawn } from 'node:child_process';
+import { mkdtemp, mkdir, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import readline from 'node:readline';
+import { chromium } from 'playwright-core';
+
+export const CHROMIUM = process.env.ORVELLINE_CHROMIUM ?? '/usr/bin/chromium';
+const SERVE_TIMEOUT_MS = 30_000;
+
+export function orvellineBinary() {
+  const bin = process.env.ORVELLINE_BIN;
+  if (!bin) throw new Error('ORVELLINE_BIN must name the built orvelline program');
+  return bin;
+}
+
+export async function makeTempDir(prefix) {
+  return mkdtemp(path.join(os.tmpdir(), `orv-web-${prefix}-`));
+}
+
+// A data folder of its own for one back end: HOME, the XDG folders and every
+// ORVELLINE_*_DIR point inside it, so nothing leaks between parallel runs.
+async function sandboxEnv(root) {
+  const dirs = {
+    HOME: 'home',
+    XDG_DATA_HOME: 'data',
+    XDG_CONFIG_HOME: 'config',
+    XDG_CACHE_HOME: 'cache',
+    XDG_STATE_HOME: 'state',
+    ORVELLINE_AUTH_DIR: 'auth',
+    ORVELLINE_LEDGER_DIR: 'ledgers',
+    ORVELLINE_EVAL_DIR: 'evaluations',
+    ORVELLINE_REPORTS_DIR: 'reports',
+  };
+  const env = { ...process.env, GSETTINGS_BACKEND: 'memory' };
+  for (const [name, sub] of Object.entries(dirs)) {
+    env[name] = path.join(root, sub);
+    await mkdir(env[name], { recursive: true });
+  }
+  return env;
+}
+
+// Starts `orvelline --serve --port 0` and waits for its address line.
+export async function startServe() {
+  const root = await makeTempDir('serve');
+  const env = await sandboxEnv(root);
+  const child = spawn(orvellineBinary(), ['--serve', '--port', '0'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+
+  const address = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no address line within ${SERVE_TIMEOUT_MS} ms: ${stderr}`)), SERVE_TIMEOUT_MS);
+    const lines = readline.createInterface({ input: child.stdout });
+    lines.once('line', (line) => {
+      clearTimeout(timer);
+      const match = /^ORVELLINE_SERVE (\S+)$/.exec(line.trim());
+      if (match) resolve(match[1]);
+      else reject(new Error(`unexpected first line: ${line}`));
+    });
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`orvelline --serve exited with ${code}: ${stderr}`));
+    });
+  });
+
+  const url = new URL(address);
+  const token = url.searchParams.get('token');
+
+  // Calls a command the way the page does; answers { status, body }.
+  async function ipc(cmd, args = {}) {
+    const response = await fetch(new URL(`/ipc/${encodeURIComponent(cmd)}`, url), {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-Orvelline-Token': token },
+      body: JSON.stringify(args),
+    });
+    const text = await response.text();
+    return { status: response.status, body: text ? JSON.parse(text) : undefined };
+  }
+
+  async function stop() {
+    if (child.exitCode === null && child.signalCode === null) {
+      const exited = new Promise((resolve) => child.once('exit', resolve));
+      child.kill('SIGTERM');
+      await exited;
+    }
+    await rm(root, { recursive: true, force: true });
+  }
+
+  return { url: address, token, ipc, stop, dataDir: root };
+}
+
+// Debian's Chromium with a fresh profile folder of its own.
+export async function launchBrowser() {
+  const profile = await makeTempDir('chromium');
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
