@@ -18,8 +18,9 @@ using test::DataSandbox;
 std::string stored_value(const std::string& key) {
   auto conn = open_auth_db();
   EXPECT_TRUE(conn);
-  auto value = db::query_one(*conn, "SELECT value FROM app_settings WHERE key = ?1",
-                             [](const db::Statement& row) { return row.get_text(0); }, key);
+  auto value = db::query_one(
+      *conn, "SELECT value FROM app_settings WHERE key = ?1",
+      [](const db::Statement& row) { return row.get_text(0); }, key);
   return value ? *value : "<no row>";
 }
 
@@ -69,7 +70,8 @@ TEST(Settings, ASecretIsNeverClearInTheFileNorInTheTrail) {
   auto trail = list_audit_trails({});
   ASSERT_TRUE(trail);
   ASSERT_EQ(trail->size(), 2u);
-  for (const auto& row : *trail) EXPECT_EQ(row.detail, "groq.key updated");
+  for (const auto& row : *trail)
+    EXPECT_EQ(row.detail, "groq.key updated");
 }
 
 TEST(Settings, AClearSecretFromAnOlderDatabaseStillReadsAndIsProtectedWhenSetAgain) {
@@ -117,8 +119,8 @@ TEST(SettingsForThePage, MasksSecretsAndIgnoresTheMaskSentBack) {
   const Case cases[] = {
       {"smtp.email", "desk@example.my"},
       {"smtp.app_password", std::string(kSecretMask)},
-      {"hf.token", ""},             // set empty: the page may know it is empty
-      {"groq.key", std::nullopt},   // never set
+      {"hf.token", ""},            // set empty: the page may know it is empty
+      {"groq.key", std::nullopt},  // never set
       {"nothing.here", std::nullopt},
   };
   for (const auto& c : cases) {

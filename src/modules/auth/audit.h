@@ -47,10 +47,14 @@ struct AuditTrailEntry {
   static constexpr std::string_view kName = "AuditTrailEntry";
   static constexpr auto fields() {
     using E = AuditTrailEntry;
-    return std::tuple{records::field("id", &E::id),         records::field("userId", &E::userId),
-                      records::field("username", &E::username), records::field("action", &E::action),
-                      records::field("detail", &E::detail), records::field("role", &E::role),
-                      records::field("firmId", &E::firmId), records::field("createdAt", &E::createdAt)};
+    return std::tuple{records::field("id", &E::id),
+                      records::field("userId", &E::userId),
+                      records::field("username", &E::username),
+                      records::field("action", &E::action),
+                      records::field("detail", &E::detail),
+                      records::field("role", &E::role),
+                      records::field("firmId", &E::firmId),
+                      records::field("createdAt", &E::createdAt)};
   }
 };
 

@@ -28,10 +28,14 @@ struct EmailLog {
   static constexpr std::string_view kName = "EmailLog";
   static constexpr auto fields() {
     using E = EmailLog;
-    return std::tuple{records::field("id", &E::id),           records::field("clientId", &E::clientId),
-                      records::field("emailType", &E::emailType), records::field("recipient", &E::recipient),
-                      records::field("subject", &E::subject), records::field("status", &E::status),
-                      records::field("detail", &E::detail),   records::field("createdAt", &E::createdAt)};
+    return std::tuple{records::field("id", &E::id),
+                      records::field("clientId", &E::clientId),
+                      records::field("emailType", &E::emailType),
+                      records::field("recipient", &E::recipient),
+                      records::field("subject", &E::subject),
+                      records::field("status", &E::status),
+                      records::field("detail", &E::detail),
+                      records::field("createdAt", &E::createdAt)};
   }
 };
 
