@@ -47,16 +47,18 @@ struct Received {
 // An HTTPS server on 127.0.0.1 standing in for all three AI services: it
 // records every request and answers with the reply the test set.
 class AiService : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
                               const httplib::ContentReader& read) { serve(req, res, read); });
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    while (!server_.is_running())
+      std::this_thread::yield();
     const auto base = "https://127.0.0.1:" + std::to_string(port_);
-    for (const char* service : {"groq", "hf", "stability"}) store(std::string("test.api_base_url.") + service, base);
+    for (const char* service : {"groq", "hf", "stability"})
+      store(std::string("test.api_base_url.") + service, base);
     store("test.ca_file", cert_.cert.string());
     store(kGroqKeySetting, "gsk_test-Key.123");
     store(kHfTokenSetting, "hf_testToken456");
@@ -78,9 +80,11 @@ class AiService : public ::testing::Test {
     return received_;
   }
 
-  std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(port_) + path;
+  }
 
- private:
+private:
   void serve(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
     Received got{req.method, req.path, req.headers, {}, {}};
     if (req.is_multipart_form_data()) {
@@ -125,13 +129,14 @@ class AiService : public ::testing::Test {
   std::vector<Received> received_;
 };
 
-template <class T>
-std::string error_of(const Result<T, std::string>& result) {
+template <class T> std::string error_of(const Result<T, std::string>& result) {
   return result ? std::string("<succeeded>") : result.error();
 }
 
 TEST_F(AiService, ChatRequestCarriesKeyModelAndPromptAndAnswersTheContent) {
-  answer_with({200, R"({"id":"x","choices":[{"index":0,"message":{"role":"assistant","content":"Ringkasan: OK"}}]})"});
+  answer_with(
+      {200,
+       R"({"id":"x","choices":[{"index":0,"message":{"role":"assistant","content":"Ringkasan: OK"}}]})"});
 
   auto reply = ai_groq_complete("Summarise \"Lim & Co\" \xE2\x80\x94 2024\nline two", "llama-3.1-8b-instant");
   ASSERT_TRUE(reply) << reply.error();
@@ -157,10 +162,10 @@ TEST_F(AiService, ChatAnswersWithoutStringContentAreRefused) {
   const Case cases[] = {
       {R"({"choices":[{"message":{"content":""}}]})", "", true},
       {R"({"choices":[{"message":{"content":"first"}},{"message":{"content":"second"}}]})", "first", true},
-      {R"({"choices":[{"message":{"content":null}}]})", "unexpected API response: no completion content in response",
-       false},
-      {R"({"choices":[{"message":{"content":7}}]})", "unexpected API response: no completion content in response",
-       false},
+      {R"({"choices":[{"message":{"content":null}}]})",
+       "unexpected API response: no completion content in response", false},
+      {R"({"choices":[{"message":{"content":7}}]})",
+       "unexpected API response: no completion content in response", false},
       {R"({"choices":[]})", "unexpected API response: no completion content in response", false},
       {R"({"choices":"none"})", "unexpected API response: no completion content in response", false},
       {R"([1,2])", "unexpected API response: no completion content in response", false},
@@ -240,7 +245,8 @@ TEST_F(AiService, ModelNamesThatCouldBendTheUrlAreRefusedWithoutARequest) {
 
 TEST_F(AiService, ImageRequestIsAFormAndTheBytesComeBackUnchanged) {
   std::string image;
-  for (int i = 0; i < 256; ++i) image.push_back(static_cast<char>(i));
+  for (int i = 0; i < 256; ++i)
+    image.push_back(static_cast<char>(i));
   image += std::string("\x89PNG\r\n\x1a\n\0\0", 10);
   answer_with({200, image, "image/png"});
 
@@ -253,10 +259,13 @@ TEST_F(AiService, ImageRequestIsAFormAndTheBytesComeBackUnchanged) {
   EXPECT_EQ(got[0].path, "/v2beta/stable-image/generate/text-to-image");
   EXPECT_EQ(got[0].header("Authorization"), "Bearer sk-stability-789");
   EXPECT_EQ(got[0].header("Accept"), "image/*");
-  EXPECT_TRUE(got[0].header("Content-Type").starts_with("multipart/form-data; boundary=")) << got[0].header("Content-Type");
+  EXPECT_TRUE(got[0].header("Content-Type").starts_with("multipart/form-data; boundary="))
+      << got[0].header("Content-Type");
   ASSERT_EQ(got[0].parts.size(), 3u);
   const std::pair<std::string, std::string> expected[] = {
-      {"prompt", "A kampung house at dusk, \"watercolour\""}, {"output_format", "png"}, {"aspect_ratio", "1:1"}};
+      {"prompt", "A kampung house at dusk, \"watercolour\""},
+      {"output_format", "png"},
+      {"aspect_ratio", "1:1"}};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(got[0].parts[i].name, expected[i].first);
     EXPECT_EQ(got[0].parts[i].content, expected[i].second);
@@ -284,13 +293,15 @@ TEST_F(AiService, StatusOutside2xxIsReportedWhateverTheBody) {
 void expect_missing_configuration() {
   EXPECT_EQ(error_of(ai_groq_complete("p", "m")),
             "missing configuration: 'groq.key' (set it in Admin \u2192 Integrations)");
-  EXPECT_EQ(error_of(ai_hf_infer("p", "m")), "missing configuration: 'hf.token' (set it in Admin \u2192 Integrations)");
+  EXPECT_EQ(error_of(ai_hf_infer("p", "m")),
+            "missing configuration: 'hf.token' (set it in Admin \u2192 Integrations)");
   EXPECT_EQ(error_of(ai_stability_text2image("p")),
             "missing configuration: 'stability.key' (set it in Admin \u2192 Integrations)");
 }
 
 TEST_F(AiService, MissingKeyMeansNoRequestLeaves) {
-  for (auto key : {kGroqKeySetting, kHfTokenSetting, kStabilityKeySetting}) store(key, "");
+  for (auto key : {kGroqKeySetting, kHfTokenSetting, kStabilityKeySetting})
+    store(key, "");
   expect_missing_configuration();
   {
     test::DataSandbox never_configured;  // no rows at all
@@ -301,7 +312,7 @@ TEST_F(AiService, MissingKeyMeansNoRequestLeaves) {
 
 TEST_F(AiService, KeysWithControlCharactersAreRefusedWithoutARequest) {
   for (const std::string& key : {std::string("gsk_abc\r\nX-Injected: 1"), std::string("gsk_abc\x01"),
-                                std::string("gsk\tabc"), std::string("gsk_abc\x7f")}) {
+                                 std::string("gsk\tabc"), std::string("gsk_abc\x7f")}) {
     store(kGroqKeySetting, key);
     const auto error = error_of(ai_groq_complete("p", "m"));
     EXPECT_EQ(error, "network error: builder error: the service key holds a control character");
@@ -317,7 +328,8 @@ TEST_F(AiService, AnswerBreakingOffMidwayIsABodyError) {
 
   answer_with({200, R"({"choices":[{"message":)", "application/json", true});
   const auto chat_error = error_of(ai_groq_complete("p", "m"));
-  EXPECT_TRUE(chat_error.starts_with("unexpected API response: request or response body error")) << chat_error;
+  EXPECT_TRUE(chat_error.starts_with("unexpected API response: request or response body error"))
+      << chat_error;
 }
 
 TEST_F(AiService, UntrustedCertificateIsRefused) {

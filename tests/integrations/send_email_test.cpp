@@ -34,14 +34,23 @@ void store(std::string_view key, std::string_view value) {
 // A real mail submission server on 127.0.0.1 (aiosmtpd), and the settings
 // that point the mail sender at it.
 class SendEmail : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { fs::create_directories(inbox_); }
 
   // Starts the server with one account (login `user`, `password`).
   void start_server(const std::string& user, std::vector<std::string> options = {}) {
-    std::vector<std::string> argv = {"/usr/bin/python3", ORV_SOURCE_DIR "/tests/integrations/smtp_peer.py",
-                                     "--cert", cert_.cert.string(), "--key", cert_.key.string(),
-                                     "--user", user, "--password", kPassword, "--out", inbox_.string()};
+    std::vector<std::string> argv = {"/usr/bin/python3",
+                                     ORV_SOURCE_DIR "/tests/integrations/smtp_peer.py",
+                                     "--cert",
+                                     cert_.cert.string(),
+                                     "--key",
+                                     cert_.key.string(),
+                                     "--user",
+                                     user,
+                                     "--password",
+                                     kPassword,
+                                     "--out",
+                                     inbox_.string()};
     argv.insert(argv.end(), options.begin(), options.end());
     server_ = std::make_unique<test::PeerProcess>(argv);
     store("test.smtp_host", "127.0.0.1");
@@ -62,7 +71,8 @@ class SendEmail : public ::testing::Test {
     }
     std::sort(files.begin(), files.end());
     std::vector<json> mails;
-    for (const auto& file : files) mails.push_back(json::parse(std::ifstream(file)));
+    for (const auto& file : files)
+      mails.push_back(json::parse(std::ifstream(file)));
     return mails;
   }
 
@@ -96,20 +106,22 @@ TEST_F(SendEmail, InviteArrivesOverStartTlsWithItsHeadersAndBody) {
   EXPECT_EQ(mail["headers"]["From"], kSender);
   EXPECT_EQ(mail["headers"]["To"], "client@lim-trading.my");
   EXPECT_EQ(mail["headers"]["Subject"], "Orvelline \u2013 your client access invite (Lim Trading Sdn Bhd)");
-  EXPECT_EQ(mail["body"],
-            "Dear Lim Trading Sdn Bhd,\n\nTrial Audit Firm has opened a Orvelline client workspace for you.\n\n"
-            "Phase 1 runs on a local shared machine, so no login is sent yet \u2014 this email confirms your "
-            "engagement and that your documents are being prepared. In Phase 2 a secure remote login link will "
-            "follow.\n\nRegards,\nTrial Audit Firm\n");
+  EXPECT_EQ(
+      mail["body"],
+      "Dear Lim Trading Sdn Bhd,\n\nTrial Audit Firm has opened a Orvelline client workspace for you.\n\n"
+      "Phase 1 runs on a local shared machine, so no login is sent yet \u2014 this email confirms your "
+      "engagement and that your documents are being prepared. In Phase 2 a secure remote login link will "
+      "follow.\n\nRegards,\nTrial Audit Firm\n");
   // Only the headers of a plain-text mail, nothing else.
   for (const auto& name : mail["header_names"]) {
-    const std::vector<std::string> allowed = {"From", "To", "Subject", "Date", "MIME-Version", "Content-Type",
-                                              "Content-Transfer-Encoding"};
+    const std::vector<std::string> allowed = {
+        "From", "To", "Subject", "Date", "MIME-Version", "Content-Type", "Content-Transfer-Encoding"};
     EXPECT_NE(std::find(allowed.begin(), allowed.end(), name.get<std::string>()), allowed.end()) << name;
   }
   EXPECT_EQ(mail["headers"]["Content-Type"], "text/plain; charset=\"utf-8\"");
-  EXPECT_TRUE(std::regex_match(mail["headers"]["Date"].get<std::string>(),
-                               std::regex(R"([A-Z][a-z]{2}, \d{2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} [+-]\d{4})")))
+  EXPECT_TRUE(
+      std::regex_match(mail["headers"]["Date"].get<std::string>(),
+                       std::regex(R"([A-Z][a-z]{2}, \d{2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} [+-]\d{4})")))
       << mail["headers"]["Date"];
   const double sent_at = mail["date_epoch"].get<double>();
   const double started = std::chrono::duration<double>(before.time_since_epoch()).count();
@@ -128,8 +140,11 @@ TEST_F(SendEmail, DisplayNameFormsAndNonAsciiTextSurviveTheTrip) {
   const std::string sender = "Trial Audit \xE2\x80\x93 Ops <ops@trialaudit.com.my>";
   start_server(sender);
   configure(sender);
-  const std::string subject = "Notis: \xC3\x9C" "bersicht \"quoted\" =?not-a-word?= " + std::string(120, 'x');
-  const std::string body = "Line one\r\nsecond line with caf\xC3\xA9\n.leading dot\n" + std::string(1200, 'y');
+  const std::string subject = "Notis: \xC3\x9C"
+                              "bersicht \"quoted\" =?not-a-word?= " +
+                              std::string(120, 'x');
+  const std::string body =
+      "Line one\r\nsecond line with caf\xC3\xA9\n.leading dot\n" + std::string(1200, 'y');
 
   auto sent = send_email("\"Lim, Ana\" <ana@lim-trading.my>", subject, body);
   ASSERT_TRUE(sent) << sent.error().display();
@@ -144,7 +159,8 @@ TEST_F(SendEmail, DisplayNameFormsAndNonAsciiTextSurviveTheTrip) {
   EXPECT_EQ(mail["headers"]["From"], "Trial Audit \u2013 Ops <ops@trialaudit.com.my>");
   EXPECT_EQ(mail["headers"]["To"], "\"Lim, Ana\" <ana@lim-trading.my>");
   EXPECT_EQ(mail["headers"]["Subject"], subject);
-  EXPECT_EQ(mail["body"], "Line one\nsecond line with caf\xC3\xA9\n.leading dot\n" + std::string(1200, 'y') + "\n");
+  EXPECT_EQ(mail["body"],
+            "Line one\nsecond line with caf\xC3\xA9\n.leading dot\n" + std::string(1200, 'y') + "\n");
   // Every line on the wire stays within the limits of a mail line.
   const std::string raw = mail["raw"];
   for (std::size_t start = 0, end; start < raw.size(); start = end + 2) {
@@ -185,7 +201,8 @@ TEST_F(SendEmail, BadAddressesAndLineBreaksAreRefusedBeforeAnythingIsSent) {
        "unexpected API response: bad recipient address: Invalid input"},
       {kSender, "a@b.co", "Invoice\r\nBcc: spy@evil.example",
        "unexpected API response: the subject must not contain a line break (CR or LF)"},
-      {kSender, "a@b.co", "Invoice\n", "unexpected API response: the subject must not contain a line break (CR or LF)"},
+      {kSender, "a@b.co", "Invoice\n",
+       "unexpected API response: the subject must not contain a line break (CR or LF)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

@@ -17,7 +17,8 @@ namespace {
 
 std::vector<char*> c_argv(const std::vector<std::string>& argv) {
   std::vector<char*> out;
-  for (const auto& arg : argv) out.push_back(const_cast<char*>(arg.c_str()));
+  for (const auto& arg : argv)
+    out.push_back(const_cast<char*>(arg.c_str()));
   out.push_back(nullptr);
   return out;
 }
@@ -43,10 +44,12 @@ PeerProcess::PeerProcess(const std::vector<std::string>& argv, int timeout_ms) {
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (first_line_.empty() || first_line_.back() != '\n') {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd fd{stdout_fd_, POLLIN, 0};
     char c = 0;
-    if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0 || read(stdout_fd_, &c, 1) != 1) {
+    if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0 ||
+        read(stdout_fd_, &c, 1) != 1) {
       stop();
       throw std::runtime_error(argv[0] + " printed no first line");
     }
@@ -55,7 +58,9 @@ PeerProcess::PeerProcess(const std::vector<std::string>& argv, int timeout_ms) {
   first_line_.pop_back();
 }
 
-PeerProcess::~PeerProcess() { stop(); }
+PeerProcess::~PeerProcess() {
+  stop();
+}
 
 void PeerProcess::stop() {
   if (pid_ > 0) {
@@ -82,9 +87,9 @@ int run_program(const std::vector<std::string>& argv) {
 TestCertificate make_test_certificate(const std::filesystem::path& folder) {
   TestCertificate made{folder / "peer-cert.pem", folder / "peer-key.pem"};
   const int status = run_program({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                  "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=localhost",
-                                  "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout",
-                                  made.key.string(), "-out", made.cert.string()});
+                                  "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj",
+                                  "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1",
+                                  "-keyout", made.key.string(), "-out", made.cert.string()});
   if (status != 0) throw std::runtime_error("openssl could not make a test certificate");
   return made;
 }

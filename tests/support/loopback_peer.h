@@ -15,7 +15,7 @@ namespace orv::test {
 // SIGTERM on destruction. Throws std::runtime_error when it cannot start or
 // prints nothing within the time-out.
 class PeerProcess {
- public:
+public:
   explicit PeerProcess(const std::vector<std::string>& argv, int timeout_ms = 20000);
   ~PeerProcess();
   PeerProcess(const PeerProcess&) = delete;
@@ -23,7 +23,7 @@ class PeerProcess {
 
   const std::string& first_line() const { return first_line_; }
 
- private:
+private:
   void stop();
 
   pid_t pid_ = -1;

@@ -5,8 +5,7 @@
 namespace orv::integrations {
 namespace {
 
-template <class T>
-Result<T, std::string> as_command_answer(Result<T, IntegrationError> result) {
+template <class T> Result<T, std::string> as_command_answer(Result<T, IntegrationError> result) {
   if (!result) return unexpected(result.error().display());
   return std::move(*result);
 }

@@ -90,11 +90,12 @@ bool is_valid_model_name(std::string_view model) {
   std::size_t start = 0;
   while (true) {
     const auto slash = model.find('/', start);
-    const auto segment = model.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    const auto segment =
+        model.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (segment.empty() || segment == "..") return false;
     const bool allowed = std::all_of(segment.begin(), segment.end(), [](char c) {
-      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-             c == '-';
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+             c == '_' || c == '-';
     });
     if (!allowed) return false;
     if (slash == std::string_view::npos) return true;
@@ -113,7 +114,8 @@ Result<std::string, IntegrationError> chat_completion(std::string_view prompt, s
   if (!answer) return unexpected(answer.error());
   static const auto kContent = "/choices/0/message/content"_json_pointer;
   try {
-    if (answer->contains(kContent) && (*answer)[kContent].is_string()) return (*answer)[kContent].get<std::string>();
+    if (answer->contains(kContent) && (*answer)[kContent].is_string())
+      return (*answer)[kContent].get<std::string>();
   } catch (const nlohmann::json::exception&) {
     // A path through something that is not an object or array: no content.
   }

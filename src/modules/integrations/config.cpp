@@ -81,7 +81,8 @@ Result<ServiceEndpoint, IntegrationError> service_endpoint(Service service) {
   if (!base) return unexpected(base.error());
   if (*base) {
     endpoint.base_url = std::move(**base);
-    while (!endpoint.base_url.empty() && endpoint.base_url.back() == '/') endpoint.base_url.pop_back();
+    while (!endpoint.base_url.empty() && endpoint.base_url.back() == '/')
+      endpoint.base_url.pop_back();
   }
   auto ca = optional_setting(kTestCaFileKey);
   if (!ca) return unexpected(ca.error());

@@ -20,7 +20,9 @@ std::string with_cause(std::string_view kind, std::string_view cause) {
   return fmt::format("{}: {}", kind, cause);
 }
 
-IntegrationError builder_error(std::string_view cause) { return IntegrationError::network(with_cause("builder error", cause)); }
+IntegrationError builder_error(std::string_view cause) {
+  return IntegrationError::network(with_cause("builder error", cause));
+}
 
 }  // namespace
 
@@ -83,9 +85,11 @@ Result<std::string, IntegrationError> https_post(const HttpsPost& request, BodyF
     const auto text = with_cause(fmt::format("error sending request for url ({})", request.url), curl_text);
     return unexpected(IntegrationError::network(without_secret(text, request.bearer_key)));
   }
-  if (status < 200 || status > 299) return unexpected(IntegrationError::http(static_cast<std::uint16_t>(status)));
+  if (status < 200 || status > 299)
+    return unexpected(IntegrationError::http(static_cast<std::uint16_t>(status)));
   if (code != CURLE_OK) {
-    const auto text = without_secret(with_cause("request or response body error", curl_text), request.bearer_key);
+    const auto text =
+        without_secret(with_cause("request or response body error", curl_text), request.bearer_key);
     return unexpected(body_failure == BodyFailure::AsNetwork ? IntegrationError::network(text)
                                                              : IntegrationError::unexpected(text));
   }

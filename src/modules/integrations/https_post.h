@@ -16,7 +16,7 @@ struct HttpsPost {
   std::string url;
   std::string bearer_key;
   std::optional<std::string> extra_ca_file;
-  std::optional<std::string> json_body;                         // sent as application/json
+  std::optional<std::string> json_body;                          // sent as application/json
   std::vector<std::pair<std::string, std::string>> form_fields;  // else sent as multipart/form-data
   std::optional<std::string> accept;
 };

@@ -9,7 +9,8 @@ namespace orv::integrations {
 std::string IntegrationError::display() const {
   switch (kind) {
     case Kind::MissingConfig:
-      return lossy_utf8(fmt::format("missing configuration: '{}' (set it in Admin \u2192 Integrations)", detail));
+      return lossy_utf8(
+          fmt::format("missing configuration: '{}' (set it in Admin \u2192 Integrations)", detail));
     case Kind::Smtp:
       return lossy_utf8(fmt::format("SMTP error: {}", detail));
     case Kind::Http:

@@ -22,11 +22,15 @@ struct IntegrationError {
   std::string detail;
   std::uint16_t status = 0;
 
-  static IntegrationError missing_config(std::string_view key) { return {Kind::MissingConfig, std::string(key)}; }
+  static IntegrationError missing_config(std::string_view key) {
+    return {Kind::MissingConfig, std::string(key)};
+  }
   static IntegrationError smtp(std::string_view text) { return {Kind::Smtp, std::string(text)}; }
   static IntegrationError http(std::uint16_t code) { return {Kind::Http, {}, code}; }
   static IntegrationError network(std::string_view text) { return {Kind::Network, std::string(text)}; }
-  static IntegrationError unexpected(std::string_view text) { return {Kind::UnexpectedResponse, std::string(text)}; }
+  static IntegrationError unexpected(std::string_view text) {
+    return {Kind::UnexpectedResponse, std::string(text)};
+  }
   static IntegrationError io(std::string_view text) { return {Kind::Io, std::string(text)}; }
 
   // The one place that spells the texts of this error. Always valid UTF-8,

@@ -12,7 +12,8 @@
 
 namespace orv::integrations {
 
-Result<void, IntegrationError> send_email(std::string_view to, std::string_view subject, std::string_view body) {
+Result<void, IntegrationError> send_email(std::string_view to, std::string_view subject,
+                                          std::string_view body) {
   auto sender_setting = require_setting(kSmtpEmailKey);
   if (!sender_setting) return unexpected(sender_setting.error());
   auto password = require_setting(kSmtpAppPasswordKey);
@@ -21,13 +22,13 @@ Result<void, IntegrationError> send_email(std::string_view to, std::string_view 
   // The sender is read exactly as stored; the recipient is trimmed first.
   auto sender = parse_mailbox(*sender_setting);
   if (!sender) {
-    return unexpected(
-        IntegrationError::unexpected(fmt::format("bad sender address: {}", mailbox_error_text(sender.error()))));
+    return unexpected(IntegrationError::unexpected(
+        fmt::format("bad sender address: {}", mailbox_error_text(sender.error()))));
   }
   auto recipient = parse_mailbox(trim(to));
   if (!recipient) {
-    return unexpected(
-        IntegrationError::unexpected(fmt::format("bad recipient address: {}", mailbox_error_text(recipient.error()))));
+    return unexpected(IntegrationError::unexpected(
+        fmt::format("bad recipient address: {}", mailbox_error_text(recipient.error()))));
   }
 
   auto message = build_message(PlainMail{*sender, *recipient, std::string(subject), std::string(body)},
@@ -52,7 +53,8 @@ std::string invite_body(std::string_view client_name, std::string_view invite_fi
       "\n"
       "{1} has opened a Orvelline client workspace for you.\n"
       "\n"
-      "Phase 1 runs on a local shared machine, so no login is sent yet \u2014 this email confirms your engagement "
+      "Phase 1 runs on a local shared machine, so no login is sent yet \u2014 this email confirms your "
+      "engagement "
       "and that your documents are being prepared. In Phase 2 a secure remote login link will follow.\n"
       "\n"
       "Regards,\n"

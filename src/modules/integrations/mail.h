@@ -15,7 +15,8 @@ inline constexpr std::string_view kSmtpAppPasswordKey = "smtp.app_password";
 
 // Blocking: reads the mail settings, builds the message and hands it to the
 // relay over a new connection. Writes no log or audit row; callers do.
-Result<void, IntegrationError> send_email(std::string_view to, std::string_view subject, std::string_view body);
+Result<void, IntegrationError> send_email(std::string_view to, std::string_view subject,
+                                          std::string_view body);
 
 // The invite subject and body for a client, exposed for their tests.
 std::string invite_subject(std::string_view client_name);

@@ -23,12 +23,14 @@ constexpr std::size_t kEncodedWordFrame = 12;
 // RFC 2045: a quoted-printable line is at most 76 characters.
 constexpr std::size_t kQuotedPrintableLine = 76;
 
-bool is_printable_ascii(char c) { return c >= 0x20 && c <= 0x7e; }
+bool is_printable_ascii(char c) {
+  return c >= 0x20 && c <= 0x7e;
+}
 
 std::string base64(std::string_view bytes) {
   std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
   out.resize(out.size() - 1);  // the terminating NUL
   return out;
 }
@@ -38,7 +40,8 @@ std::string base64(std::string_view bytes) {
 std::size_t utf8_cut(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return text.size();
   std::size_t cut = limit;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80)
+    --cut;
   return cut == 0 ? limit : cut;
 }
 
@@ -48,7 +51,8 @@ std::string encoded_words(std::string_view text, std::size_t column) {
   std::string out;
   while (!text.empty()) {
     // Whole base64 quads only: 4 characters carry 3 bytes.
-    const std::size_t room = kEncodedLine - std::min(column, kEncodedLine - kEncodedWordFrame - 4) - kEncodedWordFrame;
+    const std::size_t room =
+        kEncodedLine - std::min(column, kEncodedLine - kEncodedWordFrame - 4) - kEncodedWordFrame;
     const auto take = utf8_cut(text, room / 4 * 3);
     if (!out.empty()) out += "\r\n ";
     out += "=?utf-8?b?" + base64(text.substr(0, take)) + "?=";
@@ -127,7 +131,8 @@ std::string encode_mailbox(const Mailbox& mailbox, std::size_t column) {
 }
 
 std::string encode_unstructured(std::string_view text, std::size_t column) {
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return is_printable_ascii(c) || c == '\t'; });
+  const bool plain =
+      std::all_of(text.begin(), text.end(), [](char c) { return is_printable_ascii(c) || c == '\t'; });
   if (plain && text.find("=?") == std::string_view::npos && column + text.size() <= kFoldedLine) {
     return std::string(text);
   }
@@ -149,7 +154,8 @@ std::string rfc5322_date(std::chrono::system_clock::time_point when) {
                      offset_minutes < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
 }
 
-Result<std::string, std::string> build_message(const PlainMail& mail, std::chrono::system_clock::time_point now) {
+Result<std::string, std::string> build_message(const PlainMail& mail,
+                                               std::chrono::system_clock::time_point now) {
   if (mail.subject.find_first_of("\r\n") != std::string::npos) {
     return unexpected(std::string("the subject must not contain a line break (CR or LF)"));
   }
@@ -163,7 +169,8 @@ Result<std::string, std::string> build_message(const PlainMail& mail, std::chron
   message += "Date: " + rfc5322_date(now) + std::string(kCrlf);
   message += "MIME-Version: 1.0\r\n";
   message += "Content-Type: text/plain; charset=utf-8\r\n";
-  message += seven_bit ? "Content-Transfer-Encoding: 7bit\r\n" : "Content-Transfer-Encoding: quoted-printable\r\n";
+  message +=
+      seven_bit ? "Content-Transfer-Encoding: 7bit\r\n" : "Content-Transfer-Encoding: quoted-printable\r\n";
   message += kCrlf;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) message += kCrlf;

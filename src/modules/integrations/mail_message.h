@@ -21,7 +21,8 @@ struct PlainMail {
 
 // The message as sent over SMTP (CRLF line ends, before dot-stuffing), or the
 // reason it cannot be built.
-Result<std::string, std::string> build_message(const PlainMail& mail, std::chrono::system_clock::time_point now);
+Result<std::string, std::string> build_message(const PlainMail& mail,
+                                               std::chrono::system_clock::time_point now);
 
 // Header values; `column` is where the value starts on its line (after the
 // header name), so that encoded words keep lines within 76 characters.

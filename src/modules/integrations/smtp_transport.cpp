@@ -20,8 +20,10 @@ struct ReplyLog {
   std::string pending;  // lines of a reply still continuing ("250-...")
 
   void take(std::string_view line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-    if (line.size() < 3 || !std::all_of(line.begin(), line.begin() + 3, [](char c) { return c >= '0' && c <= '9'; })) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+      line.remove_suffix(1);
+    if (line.size() < 3 ||
+        !std::all_of(line.begin(), line.begin() + 3, [](char c) { return c >= '0' && c <= '9'; })) {
       return;
     }
     const std::string_view rest = line.size() > 4 ? line.substr(4) : std::string_view{};
@@ -102,7 +104,8 @@ std::string failure_text(CURLcode code, const ReplyLog& replies, std::string_vie
 
 std::string relay_url(const SmtpRelay& relay) {
   const bool ipv6 = relay.host.find(':') != std::string::npos;
-  return ipv6 ? fmt::format("smtp://[{}]:{}", relay.host, relay.port) : fmt::format("smtp://{}:{}", relay.host, relay.port);
+  return ipv6 ? fmt::format("smtp://[{}]:{}", relay.host, relay.port)
+              : fmt::format("smtp://{}:{}", relay.host, relay.port);
 }
 
 }  // namespace
@@ -146,7 +149,8 @@ Result<void, IntegrationError> submit(const SmtpSubmission& submission) {
   const CURLcode code = curl_easy_perform(h);
   if (code == CURLE_OK) return {};
   const std::string_view curl_text = curl_error[0] != '\0' ? curl_error : curl_easy_strerror(code);
-  return unexpected(IntegrationError::smtp(without_secret(failure_text(code, replies, curl_text), submission.password)));
+  return unexpected(
+      IntegrationError::smtp(without_secret(failure_text(code, replies, curl_text), submission.password)));
 }
 
 }  // namespace orv::integrations
