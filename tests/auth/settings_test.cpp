@@ -106,6 +106,20 @@ TEST(Settings, ASecretMovedToAnotherInstallationFailsClearly) {
   EXPECT_EQ(setting_for_page("stability.key").value(), kSecretMask);
 }
 
+TEST(Settings, ASecretThatCannotBeSealedIsNotStoredAtAll) {
+  DataSandbox sandbox;
+  // A file where the installation folder should be: no key file can be made.
+  std::filesystem::create_directories(sandbox.root() / "data");
+  std::ofstream(sandbox.root() / "data" / "orvelline_modular") << "in the way";
+  auto set = set_setting("groq.key", "gsk_never_in_clear");
+  ASSERT_FALSE(set);
+  EXPECT_TRUE(set.error().display().starts_with(
+      "the value of setting 'groq.key' was not stored: it cannot be protected: key file "))
+      << set.error().display();
+  EXPECT_EQ(get_setting("groq.key").value(), std::nullopt);
+  EXPECT_TRUE(list_audit_trails({}).value().empty());
+}
+
 TEST(SettingsForThePage, MasksSecretsAndIgnoresTheMaskSentBack) {
   DataSandbox sandbox;
   ASSERT_TRUE(set_setting("smtp.email", "desk@example.my"));
