@@ -33,7 +33,7 @@ struct Key {
 
 // An owned file descriptor.
 class Fd {
- public:
+public:
   explicit Fd(int fd) : fd_(fd) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
@@ -42,7 +42,7 @@ class Fd {
   }
   int get() const { return fd_; }
 
- private:
+private:
   int fd_;
 };
 
@@ -96,10 +96,10 @@ Result<void, SecretError> create_key(const std::filesystem::path& path) {
   std::string temp = (path.parent_path() / ".secret.key.XXXXXX").string();
   Fd fd(::mkstemp(temp.data()));  // mode 0600
   if (fd.get() < 0) return unexpected(key_file_errno(path));
-  const bool written = ::fchmod(fd.get(), S_IRUSR | S_IWUSR) == 0 &&
-                       ::write(fd.get(), fresh.bytes.data(), fresh.bytes.size()) ==
-                           static_cast<ssize_t>(fresh.bytes.size()) &&
-                       ::fsync(fd.get()) == 0;
+  const bool written =
+      ::fchmod(fd.get(), S_IRUSR | S_IWUSR) == 0 &&
+      ::write(fd.get(), fresh.bytes.data(), fresh.bytes.size()) == static_cast<ssize_t>(fresh.bytes.size()) &&
+      ::fsync(fd.get()) == 0;
   const int write_errno = errno;
   Result<void, SecretError> result;
   if (!written) {
@@ -124,7 +124,9 @@ Result<void, SecretError> load_or_create_key(Key& key) {
   return {};
 }
 
-SecretError sodium_unavailable() { return {SecretError::Kind::KeyFile, "libsodium could not be initialised"}; }
+SecretError sodium_unavailable() {
+  return {SecretError::Kind::KeyFile, "libsodium could not be initialised"};
+}
 
 }  // namespace
 
@@ -141,9 +143,13 @@ std::string SecretError::display() const {
   return detail;
 }
 
-std::filesystem::path secret_key_path() { return app_folder() / "secret.key"; }
+std::filesystem::path secret_key_path() {
+  return app_folder() / "secret.key";
+}
 
-bool is_sealed_secret(std::string_view stored) { return stored.starts_with(kMarker); }
+bool is_sealed_secret(std::string_view stored) {
+  return stored.starts_with(kMarker);
+}
 
 Result<std::string, SecretError> seal_secret(std::string_view clear) {
   if (!sodium_ready()) return unexpected(sodium_unavailable());

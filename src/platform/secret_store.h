@@ -14,10 +14,10 @@ namespace orv::platform {
 
 struct SecretError {
   enum class Kind {
-    KeyFile,    // the key file cannot be made or read, or is not a key
-    Random,     // the system random source failed
-    WrongKey,   // sealed under another key (another installation), or altered
-    Damaged,    // marker present but the rest is not a sealed value
+    KeyFile,   // the key file cannot be made or read, or is not a key
+    Random,    // the system random source failed
+    WrongKey,  // sealed under another key (another installation), or altered
+    Damaged,   // marker present but the rest is not a sealed value
   };
   Kind kind = Kind::KeyFile;
   std::string detail{};

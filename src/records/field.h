@@ -16,6 +16,7 @@
 // `static constexpr bool kAsArray = true;` and may leave its keys empty.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <optional>
 #include <string_view>

@@ -20,39 +20,50 @@ using test::DataSandbox;
 void seed_people() {
   auto conn = open_auth_db();
   ASSERT_TRUE(conn);
-  ASSERT_TRUE(conn->exec(
-      "INSERT INTO firms (id, name) VALUES (1, 'Tan & Co'), (2, 'Lim Partners');"
-      "INSERT INTO users (id, username, password_hash, display_name, role, firm_id) VALUES "
-      "(1, 'ali', 'h', 'Ali', 'admin', 1), (2, 'mei', 'h', 'Mei', 'auditor', 1),"
-      "(3, 'raj', 'h', 'Raj', 'accountant', 2);"
-      "INSERT INTO firm_roles (id, firm_id, user_id, role) VALUES (40, 1, 2, 'auditor');"
-      "INSERT INTO clients (id, firm_id, name) VALUES (9, 2, 'Kedai Runcit Sdn Bhd');"));
+  ASSERT_TRUE(
+      conn->exec("INSERT INTO firms (id, name) VALUES (1, 'Tan & Co'), (2, 'Lim Partners');"
+                 "INSERT INTO users (id, username, password_hash, display_name, role, firm_id) VALUES "
+                 "(1, 'ali', 'h', 'Ali', 'admin', 1), (2, 'mei', 'h', 'Mei', 'auditor', 1),"
+                 "(3, 'raj', 'h', 'Raj', 'accountant', 2);"
+                 "INSERT INTO firm_roles (id, firm_id, user_id, role) VALUES (40, 1, 2, 'auditor');"
+                 "INSERT INTO clients (id, firm_id, name) VALUES (9, 2, 'Kedai Runcit Sdn Bhd');"));
 }
 
 std::vector<std::int64_t> ids(const std::vector<AuditTrailEntry>& rows) {
   std::vector<std::int64_t> out;
-  for (const auto& r : rows) out.push_back(r.id);
+  for (const auto& r : rows)
+    out.push_back(r.id);
   return out;
 }
 
 TEST(RecordAudit, WritesTheRowAndFindsTheFirmRole) {
   DataSandbox sandbox;
   seed_people();
-  ASSERT_TRUE(record_audit({.firm = 1, .user = 2, .role = "auditor", .action = "firm_role_assign",
+  ASSERT_TRUE(record_audit({.firm = 1,
+                            .user = 2,
+                            .role = "auditor",
+                            .action = "firm_role_assign",
                             .detail = "assigned auditor (user #2) to firm #1"}));
-  ASSERT_TRUE(record_audit({.firm = 1, .user = 2, .role = "admin", .action = "x", .detail = "no such firm role"}));
-  ASSERT_TRUE(record_audit({.firm = 2, .client = 9, .user = 3, .username = "raj", .role = "accountant",
-                            .action = "financial_saved", .detail = "financial figures captured for 'Kedai \"K\"\nB'"}));
+  ASSERT_TRUE(
+      record_audit({.firm = 1, .user = 2, .role = "admin", .action = "x", .detail = "no such firm role"}));
+  ASSERT_TRUE(record_audit({.firm = 2,
+                            .client = 9,
+                            .user = 3,
+                            .username = "raj",
+                            .role = "accountant",
+                            .action = "financial_saved",
+                            .detail = "financial figures captured for 'Kedai \"K\"\nB'"}));
 
   auto conn = open_auth_db();
   ASSERT_TRUE(conn);
-  auto rows = db::query_all(*conn,
-                            "SELECT quote(role_id) || '|' || quote(client_id) || '|' || quote(firm_id) || '|' || "
-                            "quote(user_id) || '|' || quote(username) || '|' || role FROM audit_trails ORDER BY id",
-                            [](const db::Statement& r) { return r.get_text(0); });
+  auto rows =
+      db::query_all(*conn,
+                    "SELECT quote(role_id) || '|' || quote(client_id) || '|' || quote(firm_id) || '|' || "
+                    "quote(user_id) || '|' || quote(username) || '|' || role FROM audit_trails ORDER BY id",
+                    [](const db::Statement& r) { return r.get_text(0); });
   ASSERT_TRUE(rows);
   EXPECT_EQ(*rows, (std::vector<std::string>{"40|NULL|1|2|NULL|auditor", "NULL|NULL|1|2|NULL|admin",
-                                              "NULL|9|2|3|'raj'|accountant"}));
+                                             "NULL|9|2|3|'raj'|accountant"}));
   auto listed = list_client_audit_trail(9);
   ASSERT_TRUE(listed);
   ASSERT_EQ(listed->size(), 1u);
@@ -81,13 +92,19 @@ TEST(ListAuditTrails, FiltersInOrderAndTreatsEmptyTextAsAFilter) {
   DataSandbox sandbox;
   seed_people();
   const AuditEntry rows[] = {
-      {.user = 1, .username = "ali", .action = "login", .detail = "successful sign-in"},            // 1
-      {.firm = 1, .user = 2, .role = "auditor", .action = "firm_role_assign", .detail = "a"},       // 2
-      {.firm = 2, .client = 9, .user = 3, .role = "accountant", .action = "financial_saved", .detail = "f"},  // 3
-      {.action = "set_setting", .detail = "groq.key updated"},                                      // 4
-      {.firm = 1, .role = "", .action = "login", .detail = "odd row"},                               // 5
+      {.user = 1, .username = "ali", .action = "login", .detail = "successful sign-in"},       // 1
+      {.firm = 1, .user = 2, .role = "auditor", .action = "firm_role_assign", .detail = "a"},  // 2
+      {.firm = 2,
+       .client = 9,
+       .user = 3,
+       .role = "accountant",
+       .action = "financial_saved",
+       .detail = "f"},                                                  // 3
+      {.action = "set_setting", .detail = "groq.key updated"},          // 4
+      {.firm = 1, .role = "", .action = "login", .detail = "odd row"},  // 5
   };
-  for (const auto& row : rows) ASSERT_TRUE(record_audit(row));
+  for (const auto& row : rows)
+    ASSERT_TRUE(record_audit(row));
 
   struct Case {
     const char* name;
@@ -167,7 +184,8 @@ TEST(RecordAudit, ConcurrentWritersWaitForTheLockAndLoseNothing) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   ASSERT_TRUE(holder->exec("COMMIT;"));
-  for (auto& t : writers) t.join();
+  for (auto& t : writers)
+    t.join();
 
   EXPECT_EQ(failures.load(), 0);
   auto rows = list_audit_trails({.action = "concurrent"});

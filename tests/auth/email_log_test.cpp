@@ -55,10 +55,11 @@ TEST(ListEmailLogs, NewestTwoHundredOfTheClientOrOfAll) {
   {
     auto conn = open_auth_db();
     ASSERT_TRUE(conn);
-    ASSERT_TRUE(conn->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 260) "
-                           "INSERT INTO email_logs (client_id, email_type, recipient, subject, status) "
-                           "SELECT CASE WHEN i <= 250 THEN 4 ELSE 5 END, 'invite', 'a@b.my', 'S' || i, 'sent' "
-                           "FROM n;"));
+    ASSERT_TRUE(
+        conn->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 260) "
+                   "INSERT INTO email_logs (client_id, email_type, recipient, subject, status) "
+                   "SELECT CASE WHEN i <= 250 THEN 4 ELSE 5 END, 'invite', 'a@b.my', 'S' || i, 'sent' "
+                   "FROM n;"));
   }
   auto mine = list_email_logs(4);
   ASSERT_TRUE(mine);

@@ -18,8 +18,9 @@ using test::DataSandbox;
 std::string stored_value(const std::string& key) {
   auto conn = open_auth_db();
   EXPECT_TRUE(conn);
-  auto value = db::query_one(*conn, "SELECT value FROM app_settings WHERE key = ?1",
-                             [](const db::Statement& row) { return row.get_text(0); }, key);
+  auto value = db::query_one(
+      *conn, "SELECT value FROM app_settings WHERE key = ?1",
+      [](const db::Statement& row) { return row.get_text(0); }, key);
   return value ? *value : "<no row>";
 }
 
@@ -69,7 +70,8 @@ TEST(Settings, ASecretIsNeverClearInTheFileNorInTheTrail) {
   auto trail = list_audit_trails({});
   ASSERT_TRUE(trail);
   ASSERT_EQ(trail->size(), 2u);
-  for (const auto& row : *trail) EXPECT_EQ(row.detail, "groq.key updated");
+  for (const auto& row : *trail)
+    EXPECT_EQ(row.detail, "groq.key updated");
 }
 
 TEST(Settings, AClearSecretFromAnOlderDatabaseStillReadsAndIsProtectedWhenSetAgain) {
@@ -104,6 +106,20 @@ TEST(Settings, ASecretMovedToAnotherInstallationFailsClearly) {
   EXPECT_EQ(setting_for_page("stability.key").value(), kSecretMask);
 }
 
+TEST(Settings, ASecretThatCannotBeSealedIsNotStoredAtAll) {
+  DataSandbox sandbox;
+  // A file where the installation folder should be: no key file can be made.
+  std::filesystem::create_directories(sandbox.root() / "data");
+  std::ofstream(sandbox.root() / "data" / "orvelline_modular") << "in the way";
+  auto set = set_setting("groq.key", "gsk_never_in_clear");
+  ASSERT_FALSE(set);
+  EXPECT_TRUE(set.error().display().starts_with(
+      "the value of setting 'groq.key' was not stored: it cannot be protected: key file "))
+      << set.error().display();
+  EXPECT_EQ(get_setting("groq.key").value(), std::nullopt);
+  EXPECT_TRUE(list_audit_trails({}).value().empty());
+}
+
 TEST(SettingsForThePage, MasksSecretsAndIgnoresTheMaskSentBack) {
   DataSandbox sandbox;
   ASSERT_TRUE(set_setting("smtp.email", "desk@example.my"));
@@ -117,8 +133,8 @@ TEST(SettingsForThePage, MasksSecretsAndIgnoresTheMaskSentBack) {
   const Case cases[] = {
       {"smtp.email", "desk@example.my"},
       {"smtp.app_password", std::string(kSecretMask)},
-      {"hf.token", ""},             // set empty: the page may know it is empty
-      {"groq.key", std::nullopt},   // never set
+      {"hf.token", ""},            // set empty: the page may know it is empty
+      {"groq.key", std::nullopt},  // never set
       {"nothing.here", std::nullopt},
   };
   for (const auto& c : cases) {

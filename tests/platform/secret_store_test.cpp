@@ -105,7 +105,8 @@ TEST(SecretStore, FirstUsesAtOnceAgreeOnOneKey) {
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&sealed, i] { sealed[i] = seal_secret("same").value_or("failed"); });
   }
-  for (auto& t : threads) t.join();
+  for (auto& t : threads)
+    t.join();
   for (const auto& s : sealed) {
     auto opened = open_secret(s);
     ASSERT_TRUE(opened) << s;

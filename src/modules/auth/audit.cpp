@@ -26,11 +26,11 @@ Result<void, AuthError> record_audit(const AuditEntry& entry) {
     }
   }
 
-  auto inserted = db::execute(*conn,
-                              "INSERT INTO audit_trails (client_id, firm_id, user_id, username, role, role_id, "
-                              "action, detail) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-                              entry.client, entry.firm, entry.user, entry.username, entry.role, role_id,
-                              entry.action, entry.detail);
+  auto inserted = db::execute(
+      *conn,
+      "INSERT INTO audit_trails (client_id, firm_id, user_id, username, role, role_id, "
+      "action, detail) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+      entry.client, entry.firm, entry.user, entry.username, entry.role, role_id, entry.action, entry.detail);
   if (!inserted) return unexpected(AuthError::db(inserted.error()));
   return {};
 }
@@ -78,8 +78,9 @@ Result<std::vector<AuditTrailEntry>, AuthError> list_audit_trails(const AuditFil
 Result<std::vector<AuditTrailEntry>, AuthError> list_client_audit_trail(std::int64_t client_id) {
   auto conn = open_auth_db();
   if (!conn) return unexpected(conn.error());
-  auto rows = db::query_all(*conn, std::string(kListHead) + " WHERE client_id = ?1 ORDER BY id DESC LIMIT 300",
-                            read_audit_row, client_id);
+  auto rows =
+      db::query_all(*conn, std::string(kListHead) + " WHERE client_id = ?1 ORDER BY id DESC LIMIT 300",
+                    read_audit_row, client_id);
   if (!rows) return unexpected(AuthError::db(rows.error()));
   return std::move(*rows);
 }

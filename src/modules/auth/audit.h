@@ -11,7 +11,7 @@
 #include "core/result.h"
 #include "db/sqlite.h"
 #include "modules/auth/auth_error.h"
-#include "records/field.h"
+#include "records/account.h"
 
 namespace orv::auth {
 
@@ -33,26 +33,9 @@ struct AuditEntry {
 // row's id is stored with the row.
 Result<void, AuthError> record_audit(const AuditEntry& entry);
 
-// One listed row; the client and firm-role references are not part of it.
-struct AuditTrailEntry {
-  std::int64_t id{};
-  std::optional<std::int64_t> userId{};
-  std::optional<std::string> username{};
-  std::string action{};
-  std::optional<std::string> detail{};
-  std::optional<std::string> role{};
-  std::optional<std::int64_t> firmId{};
-  std::string createdAt{};
-
-  static constexpr std::string_view kName = "AuditTrailEntry";
-  static constexpr auto fields() {
-    using E = AuditTrailEntry;
-    return std::tuple{records::field("id", &E::id),         records::field("userId", &E::userId),
-                      records::field("username", &E::username), records::field("action", &E::action),
-                      records::field("detail", &E::detail), records::field("role", &E::role),
-                      records::field("firmId", &E::firmId), records::field("createdAt", &E::createdAt)};
-  }
-};
+// One listed row (declared with the command records); the client and firm-role
+// references are not part of it.
+using AuditTrailEntry = records::AuditTrailEntry;
 
 // Filters of the admin listing. A present filter counts also when empty: an
 // empty role selects only rows whose role is the empty text.

@@ -26,10 +26,11 @@ Result<EmailLog, AuthError> log_email(std::optional<std::int64_t> client, std::s
                                       std::string_view status, std::optional<std::string_view> detail) {
   auto conn = open_auth_db();
   if (!conn) return unexpected(conn.error());
-  auto inserted = db::execute(*conn,
-                              "INSERT INTO email_logs (client_id, email_type, recipient, subject, status, detail) "
-                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                              client, email_type, recipient, subject, status, detail);
+  auto inserted =
+      db::execute(*conn,
+                  "INSERT INTO email_logs (client_id, email_type, recipient, subject, status, detail) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                  client, email_type, recipient, subject, status, detail);
   if (!inserted) return unexpected(AuthError::db(inserted.error()));
   auto row = db::query_one(*conn, std::string(kColumns) + " WHERE id = ?1", read_email_log_row,
                            conn->last_insert_rowid());
@@ -40,10 +41,11 @@ Result<EmailLog, AuthError> log_email(std::optional<std::int64_t> client, std::s
 Result<std::vector<EmailLog>, AuthError> list_email_logs(std::optional<std::int64_t> client) {
   auto conn = open_auth_db();
   if (!conn) return unexpected(conn.error());
-  auto rows = client ? db::query_all(*conn, std::string(kColumns) + " WHERE client_id = ?1 ORDER BY id DESC LIMIT 200",
-                                     read_email_log_row, *client)
-                     : db::query_all(*conn, std::string(kColumns) + " ORDER BY id DESC LIMIT 200",
-                                     read_email_log_row);
+  auto rows =
+      client
+          ? db::query_all(*conn, std::string(kColumns) + " WHERE client_id = ?1 ORDER BY id DESC LIMIT 200",
+                          read_email_log_row, *client)
+          : db::query_all(*conn, std::string(kColumns) + " ORDER BY id DESC LIMIT 200", read_email_log_row);
   if (!rows) return unexpected(AuthError::db(rows.error()));
   return std::move(*rows);
 }
@@ -51,8 +53,9 @@ Result<std::vector<EmailLog>, AuthError> list_email_logs(std::optional<std::int6
 Result<std::optional<std::string>, AuthError> firm_name(std::int64_t firm_id) {
   auto conn = open_auth_db();
   if (!conn) return unexpected(conn.error());
-  auto name = db::query_one(*conn, "SELECT name FROM firms WHERE id = ?1",
-                            [](const db::Statement& row) { return row.get_text(0); }, firm_id);
+  auto name = db::query_one(
+      *conn, "SELECT name FROM firms WHERE id = ?1", [](const db::Statement& row) { return row.get_text(0); },
+      firm_id);
   if (name) return std::optional<std::string>(std::move(*name));
   if (name.error().is_no_rows()) return std::optional<std::string>();
   return unexpected(AuthError::db(name.error()));

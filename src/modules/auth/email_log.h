@@ -11,29 +11,12 @@
 #include "core/result.h"
 #include "db/sqlite.h"
 #include "modules/auth/auth_error.h"
-#include "records/field.h"
+#include "records/account.h"
 
 namespace orv::auth {
 
-struct EmailLog {
-  std::int64_t id{};
-  std::optional<std::int64_t> clientId{};
-  std::string emailType{};  // "invite", "upload_confirmation", "filing_confirmation"
-  std::optional<std::string> recipient{};
-  std::string subject{};
-  std::string status{};  // "sent", "failed", "skipped"
-  std::optional<std::string> detail{};
-  std::string createdAt{};
-
-  static constexpr std::string_view kName = "EmailLog";
-  static constexpr auto fields() {
-    using E = EmailLog;
-    return std::tuple{records::field("id", &E::id),           records::field("clientId", &E::clientId),
-                      records::field("emailType", &E::emailType), records::field("recipient", &E::recipient),
-                      records::field("subject", &E::subject), records::field("status", &E::status),
-                      records::field("detail", &E::detail),   records::field("createdAt", &E::createdAt)};
-  }
-};
+// One row of the log, declared with the command records.
+using EmailLog = records::EmailLog;
 
 // Writes one row (types and statuses taken as given) and answers it as stored.
 Result<EmailLog, AuthError> log_email(std::optional<std::int64_t> client, std::string_view email_type,

@@ -13,16 +13,22 @@ namespace orv::auth {
 namespace {
 
 constexpr std::array<std::string_view, 7> kSecretKeys = {
-    "smtp.app_password",  "groq.key",           "hf.token", "stability.key", "demo.admin_password",
-    "demo.user_password", "client.initial_password",
+    "smtp.app_password",
+    "groq.key",
+    "hf.token",
+    "stability.key",
+    "demo.admin_password",
+    "demo.user_password",
+    "client.initial_password",
 };
 
 // The value column as stored, or none when the key has no row.
 Result<std::optional<std::string>, AuthError> read_stored(std::string_view key) {
   auto conn = open_auth_db();
   if (!conn) return unexpected(conn.error());
-  auto value = db::query_one(*conn, "SELECT value FROM app_settings WHERE key = ?1",
-                             [](const db::Statement& row) { return row.get_text(0); }, key);
+  auto value = db::query_one(
+      *conn, "SELECT value FROM app_settings WHERE key = ?1",
+      [](const db::Statement& row) { return row.get_text(0); }, key);
   if (value) return std::optional<std::string>(std::move(*value));
   if (value.error().is_no_rows()) return std::optional<std::string>();
   return unexpected(AuthError::db(value.error()));
