@@ -37,18 +37,19 @@ Result<std::string, IntegrationError> https_post(const HttpsPost& request, BodyF
   if (has_control_character(request.bearer_key)) {
     return unexpected(builder_error("the service key holds a control character"));
   }
-  char curl_error[CURL_ERROR_SIZE];
-  CurlEasy handle = new_connection(request.extra_ca_file, curl_error);
-  if (!handle) return unexpected(builder_error("cannot create an HTTP client"));
-  CURL* h = handle.get();
-
+  // Everything the handle points at outlives it.
   CurlList headers;
   bool built = append(headers, "Authorization: Bearer " + request.bearer_key) && append(headers, "Expect:");
   if (request.accept) built = built && append(headers, "Accept: " + *request.accept);
   if (request.json_body) built = built && append(headers, "Content-Type: application/json");
   if (!built) return unexpected(builder_error("out of memory"));
-
   CurlMime form;
+  std::string body;
+  char curl_error[CURL_ERROR_SIZE];
+  CurlEasy handle = new_connection(request.extra_ca_file, curl_error);
+  if (!handle) return unexpected(builder_error("cannot create an HTTP client"));
+  CURL* h = handle.get();
+
   if (request.json_body) {
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.json_body->data());
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.json_body->size()));
@@ -65,7 +66,6 @@ Result<std::string, IntegrationError> https_post(const HttpsPost& request, BodyF
     curl_easy_setopt(h, CURLOPT_MIMEPOST, form.get());
   }
 
-  std::string body;
   // POST: the body options above choose the method.
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");

@@ -111,11 +111,7 @@ std::string relay_url(const SmtpRelay& relay) {
 }  // namespace
 
 Result<void, IntegrationError> submit(const SmtpSubmission& submission) {
-  char curl_error[CURL_ERROR_SIZE];
-  CurlEasy handle = new_connection(submission.relay.extra_ca_file, curl_error);
-  if (!handle) return unexpected(IntegrationError::smtp("internal client error"));
-  CURL* h = handle.get();
-
+  // Everything the handle points at outlives it.
   CurlList recipients;
   if (!append(recipients, "<" + submission.envelope_to + ">")) {
     return unexpected(IntegrationError::smtp("internal client error"));
@@ -124,6 +120,10 @@ Result<void, IntegrationError> submit(const SmtpSubmission& submission) {
   const std::string mail_from = "<" + submission.envelope_from + ">";
   ReplyLog replies;
   Upload upload{submission.message};
+  char curl_error[CURL_ERROR_SIZE];
+  CurlEasy handle = new_connection(submission.relay.extra_ca_file, curl_error);
+  if (!handle) return unexpected(IntegrationError::smtp("internal client error"));
+  CURL* h = handle.get();
 
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp");
