@@ -10,3 +10,10 @@ if(TARGET integrations_tests)
   pkg_check_modules(TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   target_link_libraries(integrations_tests PRIVATE PkgConfig::TEST_HTTPLIB)
 endif()
+
+# The real program's window as a person starts it, on a virtual display.
+if(TARGET orv_shell)
+  add_test(NAME shell_window_smoke
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/window_smoke.sh $<TARGET_FILE:orvelline>)
+  set_tests_properties(shell_window_smoke PROPERTIES LABELS shell TIMEOUT 300)
+endif()
