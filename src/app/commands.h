@@ -10,6 +10,10 @@ namespace orv::app {
 // AI services and the two demonstration commands.
 void add_account_commands(Registry& registry);
 
+// File output: the draft report, the error log, audit PDFs and the web-build
+// export.
+void add_file_commands(Registry& registry);
+
 // The plugin commands the page may call ("plugin:opener|..."); any other
 // "plugin:" name is refused.
 void add_plugin_commands(Registry& registry);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/commands.h"
+#include "app/refusals.h"
 #include "app/registry.h"
 #include "app/session.h"
 #include "app/thread_pool.h"
@@ -57,7 +58,7 @@ void Dispatcher::invoke(std::string_view name, Body body, Responder respond) {
   const Command* command = impl_->registry.find(name);
   if (!command) {
     if (name.starts_with("plugin:")) {
-      respond(error_answer(fmt::format("Command {} not allowed by ACL", name)));
+      respond(error_answer(refusal::not_allowed_by_acl(name)));
     } else {
       respond(error_answer(fmt::format("Command {} not found", name)));
     }

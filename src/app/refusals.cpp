@@ -36,6 +36,10 @@ std::string acting_firm_outside(std::int64_t firm_id) {
   return fmt::format("firm #{} is not one of your firms", firm_id);
 }
 
+std::string not_allowed_by_acl(std::string_view command) {
+  return fmt::format("Command {} not allowed by ACL", command);
+}
+
 std::string address_not_openable(std::string_view url) {
   return fmt::format("only http, https, mailto and tel addresses may be opened, not {}", url);
 }

@@ -26,6 +26,10 @@ std::string acting_user_mismatch(std::int64_t user_id);
 std::string acting_role_mismatch(std::string_view role);
 std::string acting_firm_outside(std::int64_t firm_id);
 
+// A plugin command the page is not granted (also the opener's open_path for a
+// path this process did not save).
+std::string not_allowed_by_acl(std::string_view command);
+
 // The opener: only http, https, mailto and tel addresses are handed on.
 std::string address_not_openable(std::string_view url);
 // No desktop to hand a link or folder to (the loopback test mode).

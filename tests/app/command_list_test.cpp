@@ -100,10 +100,10 @@ const std::vector<Listed>& command_set() {
       {"sec_governance_add", S, {{"req", "GovernanceAddRequest"}}, false},
       {"sec_governance_update", S, {{"recordId", "i"}, {"detail", "s?"}, {"updatedBy", "i?"}}, false},
       {"sec_compliance_status", S, {{"clientId", "i?"}}, false},
-      {"save_report_pdf", S, {{"company", "s"}, {"year", "s"}, {"bytes", "y"}}, false},
-      {"save_error_log", S, {{"payload", "s"}}, false},
-      {"save_audit_pdf_file", A, {{"fileName", "s"}, {"pdfBytes", "y"}}, false},
-      {"export_web_build", A, {}, false},
+      {"save_report_pdf", S, {{"company", "s"}, {"year", "s"}, {"bytes", "y"}}, true},
+      {"save_error_log", S, {{"payload", "s"}}, true},
+      {"save_audit_pdf_file", A, {{"fileName", "s"}, {"pdfBytes", "y"}}, true},
+      {"export_web_build", A, {}, true},
   };
   return list;
 }
