@@ -101,6 +101,10 @@ void DesktopDialogs::finish(const std::shared_ptr<Request>& request, std::vector
 }
 
 std::vector<fs::path> DesktopDialogs::show(Spec spec) {
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return {};
+  }
   if (on_main_thread()) {
     GtkFileChooserNative* chooser = make_chooser(spec, parent_);
     const gint response = gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser));
@@ -113,7 +117,7 @@ std::vector<fs::path> DesktopDialogs::show(Spec spec) {
   auto answer = request->answer.get_future();
   {
     std::lock_guard lock(mutex_);
-    if (closed_) return {};
+    if (closed_) return {};  // closed meanwhile
     pending_.push_back(request);
   }
   struct Shown {

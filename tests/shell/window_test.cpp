@@ -20,11 +20,12 @@
 #include "shell/window.h"
 #include "support/dispatch_call.h"
 #include "support/recording_opener.h"
-#include "support/temp_dir.h"
-#include "support/virtual_display.h"
+
+#include "desktop_session.h"
 
 // GTK, WebKit and the libraries under them keep process-lifetime caches
 // that LeakSanitizer would report at exit; leaks of our own code still show.
+// (One definition serves the whole test program.)
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\n"
          "leak:libjavascriptcoregtk\n"
@@ -50,33 +51,11 @@ namespace {
 
 using nlohmann::json;
 
-// Runs the main loop until `done` holds or the time is up.
-bool spin_until(const std::function<bool()>& done, int timeout_ms = 15000) {
-  bool timed_out = false;
-  const guint timer = g_timeout_add(static_cast<guint>(timeout_ms), [](gpointer flag) {
-    *static_cast<bool*>(flag) = true;
-    return G_SOURCE_REMOVE;
-  }, &timed_out);
-  while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
-  if (!timed_out) g_source_remove(timer);
-  return done();
-}
-
 class WindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    sandbox_ = new test::DataSandbox();
-    sandbox_->env().set("GSETTINGS_BACKEND", "memory");
-    sandbox_->env().set("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
-    display_ = new test::VirtualDisplay();
-    ASSERT_TRUE(display_->ok()) << display_->error();
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
-    adopt_main_thread();
-  }
-  // The display and GTK stay for the life of the process.
-
   void SetUp() override {
-    if (HasFatalFailure()) return;
+    session_ = test::desktop_session();
+    ASSERT_TRUE(session_->error.empty()) << session_->error;
     dispatcher_ = std::make_unique<app::Dispatcher>(app::Services{&dialogs_, &opener_});
     auto context = build_context();
     ASSERT_TRUE(context) << context.error();
@@ -101,7 +80,7 @@ class WindowTest : public ::testing::Test {
             },
         .closed = [] {},
     };
-    auto window = Window::open(*context, std::move(hooks), sandbox_->root() / "webview");
+    auto window = Window::open(*context, std::move(hooks), session_->sandbox.root() / "webview");
     ASSERT_TRUE(window) << window.error();
     window_ = std::move(*window);
     g_signal_connect(window_->web_view(), "load-changed",
@@ -115,7 +94,7 @@ class WindowTest : public ::testing::Test {
                        return TRUE;
                      }),
                      &dialogs_shown_);
-    ASSERT_TRUE(spin_until([this] { return loads_finished_ == 1; })) << "the page never finished loading";
+    ASSERT_TRUE(test::spin_until([this] { return loads_finished_ == 1; })) << "the page never finished loading";
   }
 
   void TearDown() override {
@@ -149,7 +128,7 @@ class WindowTest : public ::testing::Test {
           out->done = true;
         },
         &outcome);
-    EXPECT_TRUE(spin_until([&] { return outcome.done; })) << "script never finished: " << body;
+    EXPECT_TRUE(test::spin_until([&] { return outcome.done; })) << "script never finished: " << body;
     return outcome.json;
   }
 
@@ -166,8 +145,7 @@ class WindowTest : public ::testing::Test {
     return {{"err", json::parse(answer.json)}, {"type", "string"}};
   }
 
-  static test::DataSandbox* sandbox_;
-  static test::VirtualDisplay* display_;
+  test::DesktopSession* session_ = nullptr;
   test::RecordingOpener opener_;
   app::ScriptedDialogs dialogs_;
   std::unique_ptr<app::Dispatcher> dispatcher_;
@@ -178,9 +156,6 @@ class WindowTest : public ::testing::Test {
   int pages_started_ = 0;
   int dialogs_shown_ = 0;
 };
-
-test::DataSandbox* WindowTest::sandbox_ = nullptr;
-test::VirtualDisplay* WindowTest::display_ = nullptr;
 
 TEST_F(WindowTest, ShowsTheStoredPageAsASecureOriginWithoutCsp) {
   EXPECT_STREQ(gtk_window_get_title(window_->gtk_window()), "Orvelline Engine (Modular Mode)");
@@ -275,7 +250,7 @@ TEST_F(WindowTest, CallsWithoutThisPagesTokenAreRefused) {
 TEST_F(WindowTest, ReloadSignsOutAndGivesTheNewPageAWorkingBridge) {
   EXPECT_EQ(pages_started_, 1);
   webkit_web_view_reload(window_->web_view());
-  ASSERT_TRUE(spin_until([this] { return loads_finished_ == 2; }));
+  ASSERT_TRUE(test::spin_until([this] { return loads_finished_ == 2; }));
   EXPECT_EQ(pages_started_, 2);
   EXPECT_EQ(page_invoke("greet", "{name: 'again'}"), expected("greet", json{{"name", "again"}}));
 }

@@ -1,0 +1,92 @@
+// What the tests of the real window share: one private X display and GTK for
+// the whole test program, with every data folder in a sandbox, and a way to
+// run the main loop until something has happened.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "shell/main_thread.h"
+#include "support/temp_dir.h"
+#include "support/virtual_display.h"
+
+namespace orv::test {
+
+struct DesktopSession {
+  DataSandbox sandbox;
+  VirtualDisplay display;  // started after the sandbox, so GTK sees its folders
+  std::string error;
+  // Every address the desktop was asked to open, one a line (see below).
+  std::filesystem::path opened_log() const { return sandbox.root() / "opened.log"; }
+};
+
+// The desktop's default handler of web addresses, folders and files is a
+// recorder that appends what it was given to opened_log(); no session bus
+// exists, so there is no file manager to ask.
+inline void install_recording_handler(DesktopSession& s) {
+  namespace fs = std::filesystem;
+  const fs::path recorder = s.sandbox.root() / "record-open";
+  std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << s.opened_log().string() << "'\n";
+  fs::permissions(recorder, fs::perms::owner_all);
+  const fs::path applications = s.sandbox.root() / "data" / "applications";
+  fs::create_directories(applications);
+  std::ofstream(applications / "orvelline-test-recorder.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << recorder.string() << " %u\n"
+      << "MimeType=x-scheme-handler/https;x-scheme-handler/mailto;inode/directory;text/plain;\n";
+  fs::create_directories(s.sandbox.root() / "config");
+  std::ofstream(s.sandbox.root() / "config" / "mimeapps.list")
+      << "[Default Applications]\n"
+      << "x-scheme-handler/https=orvelline-test-recorder.desktop\n"
+      << "x-scheme-handler/mailto=orvelline-test-recorder.desktop\n"
+      << "inode/directory=orvelline-test-recorder.desktop\n"
+      << "text/plain=orvelline-test-recorder.desktop\n";
+  s.sandbox.env().set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (s.sandbox.root() / "no-bus").string());
+}
+
+// Starts the display and GTK once; the window's thread is the caller's.
+// Nothing when that failed (the reason in error()).
+inline DesktopSession* desktop_session() {
+  static DesktopSession* session = [] {
+    auto* s = new DesktopSession();
+    s->sandbox.env().set("GSETTINGS_BACKEND", "memory");
+    s->sandbox.env().set("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+    install_recording_handler(*s);
+    if (!s->display.ok()) {
+      s->error = s->display.error();
+    } else if (!gtk_init_check(nullptr, nullptr)) {
+      s->error = "GTK could not open " + s->display.name();
+    } else {
+      shell::adopt_main_thread();
+    }
+    return s;
+  }();
+  return session;
+}
+
+// Runs the main loop until `done` holds or the time is up; `done` is asked
+// at least every 20 ms, so it may also watch things outside the loop.
+inline bool spin_until(const std::function<bool()>& done, int timeout_ms = 15000) {
+  bool timed_out = false;
+  const guint timer = g_timeout_add(
+      static_cast<guint>(timeout_ms),
+      [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &timed_out);
+  const guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  bool finished = done();
+  while (!finished && !timed_out) {
+    g_main_context_iteration(nullptr, TRUE);
+    finished = done();
+  }
+  g_source_remove(tick);
+  if (!timed_out) g_source_remove(timer);
+  return finished;
+}
+
+}  // namespace orv::test
