@@ -5,6 +5,7 @@
 
 #include "app/refusals.h"
 #include "core/result.h"
+#include "modules/auth/accounts.h"
 
 namespace orv::app {
 namespace {
@@ -17,9 +18,10 @@ class FirmsOf {
 
   Result<bool, std::string> contains(std::int64_t firm_id) {
     if (!ids_) {
-      // Until the account operations are in, no firm can be shown to be the
-      // user's: refuse rather than pass.
-      return unexpected(std::string("the firms of the signed-in user cannot be looked up"));
+      auto firms = auth::list_user_firms(user_id_);
+      if (!firms) return unexpected(firms.error().display());
+      ids_.emplace();
+      for (const auto& firm : *firms) ids_->push_back(firm.id);
     }
     return std::ranges::find(*ids_, firm_id) != ids_->end();
   }
