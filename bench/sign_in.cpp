@@ -14,6 +14,7 @@
 
 #include "db/sqlite.h"
 #include "modules/auth/accounts.h"
+#include "modules/auth/audit.h"
 #include "modules/auth/auth_db.h"
 #include "modules/auth/sign_in.h"
 
@@ -73,7 +74,7 @@ int main() {
     (void)orv::auth::login("bench_user", kPassword);
     (void)orv::auth::login("nobody_here", kPassword);
 
-    std::vector<double> raw, signed_in, unknown;
+    std::vector<double> raw, signed_in, unknown, opens, audits;
     for (int i = 0; i < kRounds; ++i) {
       raw.push_back(millis([&] {
         if (argon2id_verify(hash->c_str(), kPassword, std::char_traits<char>::length(kPassword)) != ARGON2_OK) {
@@ -84,6 +85,8 @@ int main() {
         if (!orv::auth::login("bench_user", kPassword)) status = fail("sign-in failed");
       }));
       unknown.push_back(millis([&] { (void)orv::auth::login("nobody_here", kPassword); }));
+      opens.push_back(millis([&] { (void)orv::auth::open_auth_db(); }));
+      audits.push_back(millis([&] { (void)orv::auth::record_audit({.action = "bench", .detail = "bench"}); }));
     }
     const double raw_ms = median(raw);
     const double login_ms = median(signed_in);
@@ -93,6 +96,10 @@ int main() {
                login_ms / raw_ms, kTargetRatio);
     fmt::print("login, unknown user name     {:8.2f} ms   ratio {:.3f}   target <= {:.2f}\n", unknown_ms,
                unknown_ms / raw_ms, kTargetRatio);
+    // Where the rest of a sign-in goes: it opens the database once itself and
+    // once more for its audit row.
+    fmt::print("  of which open_auth_db       {:8.2f} ms each (two per sign-in)\n", median(opens));
+    fmt::print("  of which record_audit       {:8.2f} ms (its own open and one committed insert)\n", median(audits));
   }();
 
   std::error_code ignored;
