@@ -17,18 +17,19 @@ class FirmsOf {
   explicit FirmsOf(std::int64_t user_id) : user_id_(user_id) {}
 
   Result<bool, std::string> contains(std::int64_t firm_id) {
-    if (!ids_) {
+    if (!looked_up_) {
       auto firms = auth::list_user_firms(user_id_);
       if (!firms) return unexpected(firms.error().display());
-      ids_.emplace();
-      for (const auto& firm : *firms) ids_->push_back(firm.id);
+      for (const auto& firm : *firms) ids_.push_back(firm.id);
+      looked_up_ = true;
     }
-    return std::ranges::find(*ids_, firm_id) != ids_->end();
+    return std::ranges::find(ids_, firm_id) != ids_.end();
   }
 
  private:
   std::int64_t user_id_;
-  std::optional<std::vector<std::int64_t>> ids_;
+  bool looked_up_ = false;
+  std::vector<std::int64_t> ids_;
 };
 
 }  // namespace
