@@ -3,3 +3,17 @@ set(web_dir ${PROJECT_SOURCE_DIR}/web)
 
 add_test(NAME web_unit COMMAND npm test --prefix ${web_dir})
 set_tests_properties(web_unit PROPERTIES LABELS web TIMEOUT 300)
+
+# The integrations tests run an HTTPS stand-in for the AI services in process
+# (Debian's cpp-httplib, built with OpenSSL).
+if(TARGET integrations_tests)
+  pkg_check_modules(TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  target_link_libraries(integrations_tests PRIVATE PkgConfig::TEST_HTTPLIB)
+endif()
+
+# The real program's window as a person starts it, on a virtual display.
+if(TARGET orv_shell)
+  add_test(NAME shell_window_smoke
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/window_smoke.sh $<TARGET_FILE:orvelline>)
+  set_tests_properties(shell_window_smoke PROPERTIES LABELS shell TIMEOUT 300)
+endif()

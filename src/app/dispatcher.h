@@ -15,6 +15,7 @@ namespace orv::app {
 
 class Dialogs;
 class Opener;
+class Registry;
 
 // What the page sent: a JSON value, or raw bytes (a byte buffer as the whole payload).
 struct RawBytes {
@@ -27,6 +28,7 @@ using Body = std::variant<nlohmann::json, RawBytes>;
 struct Answer {
   bool ok = false;
   std::string json;
+  bool operator==(const Answer&) const = default;
 };
 using Responder = std::function<void(Answer)>;
 
@@ -39,6 +41,9 @@ struct Services {
 class Dispatcher {
  public:
   explicit Dispatcher(Services services);
+  // The same dispatcher over another command set (tests add probe commands to
+  // app_registry()).
+  Dispatcher(Services services, Registry commands);
   ~Dispatcher();
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;

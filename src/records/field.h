@@ -16,12 +16,14 @@
 // `static constexpr bool kAsArray = true;` and may leave its keys empty.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <optional>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace orv::records {
 
@@ -56,6 +58,11 @@ template <class T>
 inline constexpr bool is_optional_v = false;
 template <class T>
 inline constexpr bool is_optional_v<std::optional<T>> = true;
+
+template <class T>
+inline constexpr bool is_vector_v = false;
+template <class T, class A>
+inline constexpr bool is_vector_v<std::vector<T, A>> = true;
 
 template <RecordType R>
 inline constexpr bool written_as_array_v = requires { requires R::kAsArray; };

@@ -36,10 +36,7 @@ void write_text(std::string& out, std::string_view text);
 void write_free_value(std::string& out, const JsonValue& value);
 
 namespace detail {
-template <class T>
-inline constexpr bool is_vector_v = false;
-template <class T, class A>
-inline constexpr bool is_vector_v<std::vector<T, A>> = true;
+using records::is_vector_v;  // also reachable here, where callers first found it
 }  // namespace detail
 
 template <class T>
@@ -56,7 +53,7 @@ void write_json(std::string& out, const T& value) {
     } else {
       out += "null";
     }
-  } else if constexpr (detail::is_vector_v<T>) {
+  } else if constexpr (is_vector_v<T>) {
     out += '[';
     bool first = true;
     for (const auto& element : value) {

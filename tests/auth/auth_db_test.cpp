@@ -28,8 +28,9 @@ std::int64_t count(db::Connection& conn, const std::string& sql) {
 
 std::string schema_dump(db::Connection& conn) {
   std::string all;
-  for (const auto& sql : texts(conn, "SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_master "
-                                     "ORDER BY type, name")) {
+  for (const auto& sql :
+       texts(conn, "SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_master "
+                   "ORDER BY type, name")) {
     all += sql + "\n";
   }
   return all;
@@ -41,18 +42,19 @@ TEST(OpenAuthDb, NewFileGetsEveryTableIndexAndMigratedColumn) {
   ASSERT_TRUE(conn) << conn.error().display();
   EXPECT_TRUE(std::filesystem::exists(sandbox.auth_dir() / "auth.db"));
 
-  EXPECT_EQ(texts(*conn, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' "
-                         "ORDER BY name"),
-            (std::vector<std::string>{"app_settings", "audit_trails", "client_reviews", "clients", "documents",
-                                      "email_logs", "filing_deadlines", "filings", "financial_summary",
-                                      "firm_roles", "firms", "governance_records", "sign_offs", "users"}));
+  EXPECT_EQ(
+      texts(*conn, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' "
+                   "ORDER BY name"),
+      (std::vector<std::string>{"app_settings", "audit_trails", "client_reviews", "clients", "documents",
+                                "email_logs", "filing_deadlines", "filings", "financial_summary",
+                                "firm_roles", "firms", "governance_records", "sign_offs", "users"}));
   EXPECT_EQ(texts(*conn, "SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' "
                          "ORDER BY name"),
-            (std::vector<std::string>{"idx_clients_linked_user", "idx_clients_released", "idx_deadlines_client",
-                                      "idx_documents_client", "idx_email_logs_client", "idx_filings_client",
-                                      "idx_firm_roles_firm", "idx_firm_roles_user", "idx_governance_client",
-                                      "idx_signoffs_client", "idx_trails_client", "idx_trails_firm",
-                                      "idx_trails_when", "idx_users_role", "ux_clients_firm_name"}));
+            (std::vector<std::string>{
+                "idx_clients_linked_user", "idx_clients_released", "idx_deadlines_client",
+                "idx_documents_client", "idx_email_logs_client", "idx_filings_client", "idx_firm_roles_firm",
+                "idx_firm_roles_user", "idx_governance_client", "idx_signoffs_client", "idx_trails_client",
+                "idx_trails_firm", "idx_trails_when", "idx_users_role", "ux_clients_firm_name"}));
   EXPECT_EQ(texts(*conn, "SELECT name FROM pragma_table_info('clients') ORDER BY cid DESC LIMIT 1"),
             std::vector<std::string>{"linked_user_id"});
   EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM app_settings"), 0);
@@ -69,6 +71,21 @@ TEST(OpenAuthDb, SecondOpenChangesNothing) {
   auto again = open_auth_db();
   ASSERT_TRUE(again) << again.error().display();
   EXPECT_EQ(schema_dump(*again), first);
+}
+
+TEST(OpenAuthDb, RepairsASchemaChangedBehindItsBack) {
+  DataSandbox sandbox;
+  ASSERT_TRUE(open_auth_db());
+  {
+    auto raw = db::Connection::open(auth_db_path().string());
+    ASSERT_TRUE(raw);
+    ASSERT_TRUE(raw->exec("DROP INDEX idx_trails_firm; DROP TABLE email_logs;"));
+  }
+  auto conn = open_auth_db();
+  ASSERT_TRUE(conn) << conn.error().display();
+  EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('idx_trails_firm', 'email_logs', "
+                         "'idx_email_logs_client')"),
+            3);
 }
 
 // The layout of a file written before any of the ten migrated columns existed.
@@ -119,36 +136,47 @@ TEST(OpenAuthDb, OldFileGainsEveryColumnAndKeepsItsRows) {
     const char* table;
     const char* column;
   };
-  const Added added[] = {{"clients", "linked_user_id"},      {"audit_trails", "client_id"},
-                         {"audit_trails", "role"},           {"audit_trails", "role_id"},
-                         {"audit_trails", "firm_id"},        {"documents", "category"},
-                         {"documents", "doc_type"},          {"clients", "released_at"},
-                         {"clients", "released_by"},         {"client_reviews", "preview_confirmed_at"},
+  const Added added[] = {{"clients", "linked_user_id"},
+                         {"audit_trails", "client_id"},
+                         {"audit_trails", "role"},
+                         {"audit_trails", "role_id"},
+                         {"audit_trails", "firm_id"},
+                         {"documents", "category"},
+                         {"documents", "doc_type"},
+                         {"clients", "released_at"},
+                         {"clients", "released_by"},
+                         {"client_reviews", "preview_confirmed_at"},
                          {"client_reviews", "compliance_validated_at"},
                          {"financial_summary", "last_year_expenses_cents"}};
   for (const auto& a : added) {
     SCOPED_TRACE(std::string(a.table) + "." + a.column);
-    EXPECT_EQ(count(*conn, std::string("SELECT COUNT(*) FROM pragma_table_info('") + a.table + "') WHERE name = '" +
-                               a.column + "'"),
+    EXPECT_EQ(count(*conn, std::string("SELECT COUNT(*) FROM pragma_table_info('") + a.table +
+                               "') WHERE name = '" + a.column + "'"),
               1);
   }
-  EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                         "('idx_clients_linked_user', 'idx_trails_client', 'idx_trails_firm', 'idx_clients_released')"),
-            4);
+  EXPECT_EQ(
+      count(*conn,
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+            "('idx_clients_linked_user', 'idx_trails_client', 'idx_trails_firm', 'idx_clients_released')"),
+      4);
 
-  EXPECT_EQ(texts(*conn, "SELECT name || '|' || fye || '|' || quote(linked_user_id) || '|' || quote(released_at) "
-                         "|| '|' || quote(released_by) FROM clients"),
+  EXPECT_EQ(texts(*conn,
+                  "SELECT name || '|' || fye || '|' || quote(linked_user_id) || '|' || quote(released_at) "
+                  "|| '|' || quote(released_by) FROM clients"),
             std::vector<std::string>{"Kedai Runcit Sdn Bhd|2025-06-30|NULL|NULL|NULL"});
-  EXPECT_EQ(texts(*conn, "SELECT action || '|' || detail || '|' || quote(client_id) || '|' || quote(role) || '|' || "
-                         "quote(role_id) || '|' || quote(firm_id) FROM audit_trails"),
+  EXPECT_EQ(texts(*conn,
+                  "SELECT action || '|' || detail || '|' || quote(client_id) || '|' || quote(role) || '|' || "
+                  "quote(role_id) || '|' || quote(firm_id) FROM audit_trails"),
             std::vector<std::string>{"login|successful sign-in|NULL|NULL|NULL|NULL"});
-  EXPECT_EQ(texts(*conn, "SELECT file_name || '|' || quote(category) || '|' || quote(doc_type) FROM documents"),
-            std::vector<std::string>{"bank.pdf|NULL|NULL"});
+  EXPECT_EQ(
+      texts(*conn, "SELECT file_name || '|' || quote(category) || '|' || quote(doc_type) FROM documents"),
+      std::vector<std::string>{"bank.pdf|NULL|NULL"});
   EXPECT_EQ(texts(*conn, "SELECT note || '|' || quote(preview_confirmed_at) || '|' || "
                          "quote(compliance_validated_at) FROM client_reviews"),
             std::vector<std::string>{"checked|NULL|NULL"});
-  EXPECT_EQ(texts(*conn, "SELECT revenue_cents || '|' || last_year_net_cents || '|' || last_year_expenses_cents "
-                         "FROM financial_summary"),
+  EXPECT_EQ(texts(*conn,
+                  "SELECT revenue_cents || '|' || last_year_net_cents || '|' || last_year_expenses_cents "
+                  "FROM financial_summary"),
             std::vector<std::string>{"123456|-500|0"});
   // Tables the old file lacked come from the schema script.
   EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN "
@@ -165,7 +193,8 @@ TEST(OpenAuthDb, ForeignKeysAreEnforcedOnEveryConnection) {
   DataSandbox sandbox;
   auto conn = open_auth_db();
   ASSERT_TRUE(conn);
-  auto orphan = db::execute(*conn, "INSERT INTO firm_roles (firm_id, user_id, role) VALUES (99, 98, 'auditor')");
+  auto orphan =
+      db::execute(*conn, "INSERT INTO firm_roles (firm_id, user_id, role) VALUES (99, 98, 'auditor')");
   ASSERT_FALSE(orphan);
   EXPECT_EQ(AuthError::db(orphan.error()).display(), "sqlite error: FOREIGN KEY constraint failed");
 

@@ -5,39 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "records/read.h"
-#include "records/write.h"
+#include "read_cases.h"
 
 namespace orv::records {
 namespace {
 
 using nlohmann::json;
 
-// One reading: the JSON text, and either the value's JSON text (when it reads)
-// or the error text.
-struct ReadCase {
-  const char* input;
-  const char* value_json;  // nullptr when the reading fails
-  const char* error;
-};
-
-template <class T>
-void check_cases(const std::vector<ReadCase>& cases) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.input);
-    const auto result = read_as<T>(json::parse(c.input));
-    if (c.value_json != nullptr) {
-      ASSERT_TRUE(result.has_value()) << result.error();
-      EXPECT_EQ(to_json_text(*result), c.value_json);
-    } else {
-      ASSERT_FALSE(result.has_value());
-      EXPECT_EQ(result.error(), c.error);
-    }
-  }
-}
+using testing::check_reads;
 
 TEST(ReadScalar, I64) {
-  check_cases<std::int64_t>({
+  check_reads<std::int64_t>({
       {"7", "7", nullptr},
       {"0", "0", nullptr},
       {"-0", "0", nullptr},
@@ -63,7 +41,7 @@ TEST(ReadScalar, I64) {
 }
 
 TEST(ReadScalar, UnsignedCounts) {
-  check_cases<std::uint64_t>({
+  check_reads<std::uint64_t>({
       {"0", "0", nullptr},
       {"18446744073709551615", "18446744073709551615", nullptr},
       {"-1", nullptr, "invalid value: integer `-1`, expected usize"},
@@ -72,7 +50,7 @@ TEST(ReadScalar, UnsignedCounts) {
        "invalid type: floating point `18446744073709552000.0`, expected usize"},
       {"1.5", nullptr, "invalid type: floating point `1.5`, expected usize"},
   });
-  check_cases<std::uint32_t>({
+  check_reads<std::uint32_t>({
       {"4294967295", "4294967295", nullptr},
       {"4294967296", nullptr, "invalid value: integer `4294967296`, expected u32"},
       {"-1", nullptr, "invalid value: integer `-1`, expected u32"},
@@ -82,7 +60,7 @@ TEST(ReadScalar, UnsignedCounts) {
 }
 
 TEST(ReadScalar, TextAndBoolean) {
-  check_cases<std::string>({
+  check_reads<std::string>({
       {R"("")", R"("")", nullptr},
       {R"("  padded  ")", R"("  padded  ")", nullptr},
       {R"("é\u0000x\/")", R"("é\u0000x/")", nullptr},
@@ -90,7 +68,7 @@ TEST(ReadScalar, TextAndBoolean) {
       {"5", nullptr, "invalid type: integer `5`, expected a string"},
       {"false", nullptr, "invalid type: boolean `false`, expected a string"},
   });
-  check_cases<bool>({
+  check_reads<bool>({
       {"true", "true", nullptr},
       {"false", "false", nullptr},
       {"null", nullptr, "invalid type: null, expected a boolean"},
@@ -100,7 +78,7 @@ TEST(ReadScalar, TextAndBoolean) {
 }
 
 TEST(ReadScalar, ListsOfTextAndBytes) {
-  check_cases<std::vector<std::string>>({
+  check_reads<std::vector<std::string>>({
       {"[]", "[]", nullptr},
       {R"(["b","a",""])", R"(["b","a",""])", nullptr},
       {"null", nullptr, "invalid type: null, expected a sequence"},
@@ -108,7 +86,7 @@ TEST(ReadScalar, ListsOfTextAndBytes) {
       {R"({"0":"a"})", nullptr, "invalid type: map, expected a sequence"},
       {R"(["a",1,null])", nullptr, "invalid type: integer `1`, expected a string"},
   });
-  check_cases<Bytes>({
+  check_reads<Bytes>({
       {"[]", "[]", nullptr},
       {"[0,127,255]", "[0,127,255]", nullptr},
       {"[0,256]", nullptr, "invalid value: integer `256`, expected u8"},
@@ -120,7 +98,7 @@ TEST(ReadScalar, ListsOfTextAndBytes) {
 }
 
 TEST(ReadScalar, OptionalIsNoneOnlyForNull) {
-  check_cases<std::optional<std::int64_t>>({
+  check_reads<std::optional<std::int64_t>>({
       {"null", "null", nullptr},
       {"3", "3", nullptr},
       {R"("")", nullptr, R"(invalid type: string "", expected i64)"},
@@ -131,7 +109,7 @@ TEST(ReadScalar, OptionalIsNoneOnlyForNull) {
 }
 
 TEST(ReadScalar, TextMapSortedByKeyBytes) {
-  check_cases<TextMap>({
+  check_reads<TextMap>({
       {"{}", "{}", nullptr},
       {R"({"b":"2","a":"1","":"","é":"x","Z":"y"})", R"({"":"","Z":"y","a":"1","b":"2","é":"x"})", nullptr},
       {"[]", nullptr, "invalid type: sequence, expected a map"},

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
+#include "db/sqlite.h"
 #include "modules/auth/auth_error.h"
+#include "records/account.h"
 
 namespace orv::auth {
 
@@ -29,5 +32,27 @@ struct AuditEntry {
 // statement first). With firm, user and role all given, the matching firm-role
 // row's id is stored with the row.
 Result<void, AuthError> record_audit(const AuditEntry& entry);
+
+// One listed row (declared with the command records); the client and firm-role
+// references are not part of it.
+using AuditTrailEntry = records::AuditTrailEntry;
+
+// Filters of the admin listing. A present filter counts also when empty: an
+// empty role selects only rows whose role is the empty text.
+struct AuditFilter {
+  std::optional<std::int64_t> firm{};
+  std::optional<std::string> role{};
+  std::optional<std::string> action{};
+};
+
+// Newest first, at most 500 rows.
+Result<std::vector<AuditTrailEntry>, AuthError> list_audit_trails(const AuditFilter& filter);
+
+// One client's rows, newest first, at most 300.
+Result<std::vector<AuditTrailEntry>, AuthError> list_client_audit_trail(std::int64_t client_id);
+
+// Reads the row of the listing queries (id, user_id, username, action, detail,
+// created_at, role, firm_id).
+AuditTrailEntry read_audit_row(const db::Statement& row);
 
 }  // namespace orv::auth

@@ -7,9 +7,13 @@
 
 namespace orv::auth {
 
-std::filesystem::path auth_dir() { return platform::env_folder_or("ORVELLINE_AUTH_DIR", "auth"); }
+std::filesystem::path auth_dir() {
+  return platform::env_folder_or("ORVELLINE_AUTH_DIR", "auth");
+}
 
-std::filesystem::path auth_db_path() { return auth_dir() / "auth.db"; }
+std::filesystem::path auth_db_path() {
+  return auth_dir() / "auth.db";
+}
 
 Result<db::Connection, AuthError> open_auth_db() {
   const auto dir = auth_dir();

@@ -7,8 +7,10 @@ namespace orv::auth {
 std::string AuthError::display() const {
   switch (kind) {
     case Kind::UnsupportedRole:
-      if (firm_roles_only) return fmt::format("unsupported role '{}' (expected accountant, auditor or secretary)", detail);
-      return fmt::format("unsupported role '{}' (expected admin, accountant, auditor, secretary or client)", detail);
+      if (firm_roles_only)
+        return fmt::format("unsupported role '{}' (expected accountant, auditor or secretary)", detail);
+      return fmt::format("unsupported role '{}' (expected admin, accountant, auditor, secretary or client)",
+                         detail);
     case Kind::InvalidUsername:
       return "username must be 3-32 alphanumeric characters or underscores";
     case Kind::PasswordTooShort:
@@ -31,6 +33,9 @@ std::string AuthError::display() const {
       return fmt::format("the setting '{}' is not set: set the demo passwords before seeding", detail);
     case Kind::SecretUnreadable:
       return fmt::format("the stored value of setting '{}' cannot be read: {}", detail, reason);
+    case Kind::SecretUnprotected:
+      return fmt::format("the value of setting '{}' was not stored: it cannot be protected: {}", detail,
+                         reason);
   }
   return "unknown auth error";
 }

@@ -1,6 +1,8 @@
 #include "modules/auth/schema.h"
 
 #include <array>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace orv::auth {
@@ -173,16 +175,20 @@ constexpr std::array<Migration, 10> kMigrations{{
      "ALTER TABLE audit_trails ADD COLUMN client_id INTEGER REFERENCES clients(id) ON DELETE SET NULL;",
      "CREATE INDEX IF NOT EXISTS idx_trails_client ON audit_trails(client_id);"},
     {"SELECT COUNT(*) FROM pragma_table_info('audit_trails') WHERE name = 'role'",
-     "ALTER TABLE audit_trails ADD COLUMN role TEXT;", {}},
+     "ALTER TABLE audit_trails ADD COLUMN role TEXT;",
+     {}},
     {"SELECT COUNT(*) FROM pragma_table_info('audit_trails') WHERE name = 'role_id'",
-     "ALTER TABLE audit_trails ADD COLUMN role_id INTEGER REFERENCES firm_roles(id) ON DELETE SET NULL;", {}},
+     "ALTER TABLE audit_trails ADD COLUMN role_id INTEGER REFERENCES firm_roles(id) ON DELETE SET NULL;",
+     {}},
     {"SELECT COUNT(*) FROM pragma_table_info('audit_trails') WHERE name = 'firm_id'",
      "ALTER TABLE audit_trails ADD COLUMN firm_id INTEGER REFERENCES firms(id) ON DELETE SET NULL;",
      "CREATE INDEX IF NOT EXISTS idx_trails_firm ON audit_trails(firm_id);"},
     {"SELECT COUNT(*) FROM pragma_table_info('documents') WHERE name = 'category'",
-     "ALTER TABLE documents ADD COLUMN category TEXT;", {}},
+     "ALTER TABLE documents ADD COLUMN category TEXT;",
+     {}},
     {"SELECT COUNT(*) FROM pragma_table_info('documents') WHERE name = 'doc_type'",
-     "ALTER TABLE documents ADD COLUMN doc_type TEXT;", {}},
+     "ALTER TABLE documents ADD COLUMN doc_type TEXT;",
+     {}},
     {"SELECT COUNT(*) FROM pragma_table_info('clients') WHERE name = 'released_at'",
      "ALTER TABLE clients ADD COLUMN released_at TEXT;"
      "ALTER TABLE clients ADD COLUMN released_by INTEGER REFERENCES users(id) ON DELETE SET NULL;",
@@ -192,15 +198,71 @@ constexpr std::array<Migration, 10> kMigrations{{
      "ALTER TABLE client_reviews ADD COLUMN compliance_validated_at TEXT;",
      {}},
     {"SELECT COUNT(*) FROM pragma_table_info('financial_summary') WHERE name = 'last_year_expenses_cents'",
-     "ALTER TABLE financial_summary ADD COLUMN last_year_expenses_cents INTEGER NOT NULL DEFAULT 0;", {}},
+     "ALTER TABLE financial_summary ADD COLUMN last_year_expenses_cents INTEGER NOT NULL DEFAULT 0;",
+     {}},
 }};
+
+// One statement that counts every table and index of the script and every
+// column the migrations look for: all present means the script and the
+// migrations have nothing left to do.
+constexpr std::string_view kUpToDate = R"sql(
+SELECT (SELECT COUNT(*) FROM sqlite_master WHERE
+          (type = 'table' AND name IN ('firms', 'users', 'audit_trails', 'clients', 'documents', 'sign_offs',
+            'app_settings', 'filings', 'governance_records', 'filing_deadlines', 'email_logs', 'firm_roles',
+            'client_reviews', 'financial_summary'))
+       OR (type = 'index' AND name IN ('idx_users_role', 'idx_trails_when', 'ux_clients_firm_name',
+            'idx_documents_client', 'idx_signoffs_client', 'idx_filings_client', 'idx_governance_client',
+            'idx_deadlines_client', 'idx_email_logs_client', 'idx_firm_roles_firm', 'idx_firm_roles_user',
+            'idx_clients_linked_user', 'idx_trails_client', 'idx_trails_firm', 'idx_clients_released')))
+     + (SELECT COUNT(*) FROM pragma_table_info('clients') WHERE name IN ('linked_user_id', 'released_at'))
+     + (SELECT COUNT(*) FROM pragma_table_info('audit_trails') WHERE name IN ('client_id', 'role', 'role_id',
+                                                                             'firm_id'))
+     + (SELECT COUNT(*) FROM pragma_table_info('documents') WHERE name IN ('category', 'doc_type'))
+     + (SELECT COUNT(*) FROM pragma_table_info('client_reviews') WHERE name = 'preview_confirmed_at')
+     + (SELECT COUNT(*) FROM pragma_table_info('financial_summary') WHERE name = 'last_year_expenses_cents')
+)sql";
+constexpr std::int64_t kUpToDateCount = 14 + 15 + 10;
+
+db::DbResult<std::int64_t> pragma_value(db::Connection& conn, std::string_view pragma) {
+  return db::query_one(conn, pragma, [](const db::Statement& row) { return row.get_int(0); });
+}
+
+// The file remembers that its schema was found complete by keeping SQLite's
+// schema cookie, which SQLite changes on every schema change by anyone, in
+// user_version. Reading both is a header read; it spares every open the
+// schema parse and some forty statements. Best effort: when the stamp cannot be
+// written at once (another writer, a read-only file), the next open checks again.
+bool stamped_up_to_date(db::Connection& conn) {
+  auto stamp = pragma_value(conn, "PRAGMA user_version");
+  auto cookie = pragma_value(conn, "PRAGMA schema_version");
+  return stamp && cookie && *cookie != 0 && *stamp == *cookie;
+}
+
+void stamp_if_up_to_date(db::Connection& conn) {
+  sqlite3_busy_timeout(conn.handle(), 0);
+  if (conn.exec("BEGIN IMMEDIATE;")) {
+    auto present = pragma_value(conn, kUpToDate);
+    auto cookie = pragma_value(conn, "PRAGMA schema_version");
+    if (present && *present == kUpToDateCount && cookie) {
+      (void)conn.exec("PRAGMA user_version = " + std::to_string(*cookie) + ";");
+    }
+    // A transaction left open would swallow the caller's statements.
+    if (!conn.exec("COMMIT;")) (void)conn.exec("ROLLBACK;");
+  }
+  sqlite3_busy_timeout(conn.handle(), db::kBusyTimeoutMs);
+}
 
 }  // namespace
 
 db::DbResult<void> apply_schema(db::Connection& conn) {
+  // Per connection, and only outside a transaction.
+  if (auto fk = conn.exec("PRAGMA foreign_keys = ON;"); !fk) return fk;
+  if (stamped_up_to_date(conn)) return {};
+
   if (auto done = conn.exec(kSchema); !done) return done;
   for (const auto& step : kMigrations) {
-    auto count = db::query_one(conn, step.count_query, [](const db::Statement& row) { return row.get_int(0); });
+    auto count =
+        db::query_one(conn, step.count_query, [](const db::Statement& row) { return row.get_int(0); });
     if (!count) return unexpected(count.error());
     if (*count == 0) {
       if (auto added = conn.exec(step.add_columns); !added) return added;
@@ -209,6 +271,7 @@ db::DbResult<void> apply_schema(db::Connection& conn) {
       if (auto indexed = conn.exec(step.index); !indexed) return indexed;
     }
   }
+  stamp_if_up_to_date(conn);
   return {};
 }
 

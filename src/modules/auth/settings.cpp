@@ -7,21 +7,28 @@
 
 #include "modules/auth/audit.h"
 #include "modules/auth/auth_db.h"
+#include "platform/secret_store.h"
 
 namespace orv::auth {
 namespace {
 
 constexpr std::array<std::string_view, 7> kSecretKeys = {
-    "smtp.app_password",  "groq.key",           "hf.token", "stability.key", "demo.admin_password",
-    "demo.user_password", "client.initial_password",
+    "smtp.app_password",
+    "groq.key",
+    "hf.token",
+    "stability.key",
+    "demo.admin_password",
+    "demo.user_password",
+    "client.initial_password",
 };
 
 // The value column as stored, or none when the key has no row.
 Result<std::optional<std::string>, AuthError> read_stored(std::string_view key) {
   auto conn = open_auth_db();
   if (!conn) return unexpected(conn.error());
-  auto value = db::query_one(*conn, "SELECT value FROM app_settings WHERE key = ?1",
-                             [](const db::Statement& row) { return row.get_text(0); }, key);
+  auto value = db::query_one(
+      *conn, "SELECT value FROM app_settings WHERE key = ?1",
+      [](const db::Statement& row) { return row.get_text(0); }, key);
   if (value) return std::optional<std::string>(std::move(*value));
   if (value.error().is_no_rows()) return std::optional<std::string>();
   return unexpected(AuthError::db(value.error()));
@@ -34,18 +41,30 @@ bool is_secret_setting(std::string_view key) {
 }
 
 Result<std::optional<std::string>, AuthError> get_setting(std::string_view key) {
-  return read_stored(key);
+  auto stored = read_stored(key);
+  if (!stored || !*stored || !is_secret_setting(key)) return stored;
+  auto clear = platform::open_secret(**stored);
+  if (!clear) return unexpected(AuthError::secret_unreadable(key, clear.error().display()));
+  return std::optional<std::string>(std::move(*clear));
 }
 
 Result<void, AuthError> set_setting(std::string_view key, std::string_view value) {
+  // An empty secret stays empty: the page is told it is empty anyway, and
+  // readers treat it as missing configuration.
+  std::string stored(value);
+  if (is_secret_setting(key) && !value.empty()) {
+    auto sealed = platform::seal_secret(value);
+    if (!sealed) return unexpected(AuthError::secret_unprotected(key, sealed.error().display()));
+    stored = std::move(*sealed);
+  }
   {
     auto conn = open_auth_db();
     if (!conn) return unexpected(conn.error());
-    auto stored = db::execute(*conn,
-                              "INSERT INTO app_settings (key, value) VALUES (?1, ?2) "
-                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                              key, value);
-    if (!stored) return unexpected(AuthError::db(stored.error()));
+    auto written = db::execute(*conn,
+                               "INSERT INTO app_settings (key, value) VALUES (?1, ?2) "
+                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                               key, stored);
+    if (!written) return unexpected(AuthError::db(written.error()));
   }
   return record_audit({.action = "set_setting", .detail = fmt::format("{} updated", key)});
 }

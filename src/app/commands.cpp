@@ -1,0 +1,13 @@
+#include "app/commands.h"
+
+namespace orv::app {
+
+Registry app_registry() {
+  Registry registry;
+  add_account_commands(registry);
+  add_file_commands(registry);
+  add_plugin_commands(registry);
+  return registry;
+}
+
+}  // namespace orv::app

@@ -1,0 +1,24 @@
+// The application's command set: every command line of the registry, grouped
+// by the area it serves.
+#pragma once
+
+#include "app/registry.h"
+
+namespace orv::app {
+
+// Sign-in, firms, users, firm roles, audit trail, demo seeding, settings, the
+// AI services and the two demonstration commands.
+void add_account_commands(Registry& registry);
+
+// File output: the draft report, the error log, audit PDFs and the web-build
+// export.
+void add_file_commands(Registry& registry);
+
+// The plugin commands the page may call ("plugin:opener|..."); any other
+// "plugin:" name is refused.
+void add_plugin_commands(Registry& registry);
+
+// Everything the dispatcher serves.
+Registry app_registry();
+
+}  // namespace orv::app

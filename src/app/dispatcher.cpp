@@ -1,0 +1,78 @@
+#include "app/dispatcher.h"
+
+#include <exception>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "app/commands.h"
+#include "app/refusals.h"
+#include "app/registry.h"
+#include "app/session.h"
+#include "app/thread_pool.h"
+#include "records/write.h"
+
+namespace orv::app {
+namespace {
+
+Answer error_answer(std::string_view text) {
+  Answer answer;
+  records::write_text(answer.json, text);
+  return answer;
+}
+
+}  // namespace
+
+struct Dispatcher::Impl {
+  Impl(Services s, Registry r)
+      : services(s), registry(std::move(r)), pool(std::thread::hardware_concurrency()) {}
+
+  Answer run(const Command& command, const Body& body) {
+    Call call(command.name, session, services);
+    Reply reply;
+    try {
+      reply = command.run(body, call);
+    } catch (const std::exception& e) {
+      // Nothing may escape to the window's event loop or a worker thread.
+      reply = unexpected(fmt::format("internal error in {}: {}", command.name, e.what()));
+    }
+    if (!reply) return error_answer(reply.error());
+    return Answer{true, std::move(*reply)};
+  }
+
+  Services services;
+  Registry registry;
+  Session session;
+  // Last, so it is stopped first: queued tasks still find everything above.
+  ThreadPool pool;
+};
+
+Dispatcher::Dispatcher(Services services) : Dispatcher(services, app_registry()) {}
+
+Dispatcher::Dispatcher(Services services, Registry commands)
+    : impl_(std::make_unique<Impl>(services, std::move(commands))) {}
+
+Dispatcher::~Dispatcher() = default;
+
+void Dispatcher::invoke(std::string_view name, Body body, Responder respond) {
+  const Command* command = impl_->registry.find(name);
+  if (!command) {
+    if (name.starts_with("plugin:")) {
+      respond(error_answer(refusal::not_allowed_by_acl(name)));
+    } else {
+      respond(error_answer(fmt::format("Command {} not found", name)));
+    }
+    return;
+  }
+  if (command->kind == CommandKind::Sync) {
+    respond(impl_->run(*command, body));
+    return;
+  }
+  impl_->pool.post([impl = impl_.get(), command, body = std::move(body), respond = std::move(respond)] {
+    respond(impl->run(*command, body));
+  });
+}
+
+void Dispatcher::sign_out() { impl_->session.sign_out(); }
+
+}  // namespace orv::app

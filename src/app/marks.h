@@ -1,0 +1,42 @@
+// Marks on command arguments: which values name who acts (checked against the
+// signed-in user) and which a rule limits to the caller itself. A mark reads
+// its value from a scalar argument or from a field of a record argument.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace orv::app {
+
+enum class MarkKind : std::uint8_t {
+  // The acting-user check: the call says who acts.
+  ActingUser,  // must equal the signed-in user id
+  ActingRole,  // must equal the signed-in role, byte for byte
+  ActingFirm,  // must be one of the signed-in user's firms (an admin's: any)
+  // Access: a user the call is about.
+  OwnUserUnlessAdmin,  // anyone but an admin may name only itself
+};
+
+constexpr bool is_acting(MarkKind kind) {
+  return kind == MarkKind::ActingUser || kind == MarkKind::ActingRole || kind == MarkKind::ActingFirm;
+}
+
+// None (absent or null), an id, or a text.
+using MarkValue = std::variant<std::monostate, std::int64_t, std::string>;
+
+struct Mark {
+  MarkKind kind;
+  MarkValue value;
+};
+
+inline MarkValue mark_value(std::int64_t v) { return v; }
+inline MarkValue mark_value(const std::string& v) { return v; }
+template <class T>
+MarkValue mark_value(const std::optional<T>& v) {
+  if (!v) return std::monostate{};
+  return mark_value(*v);
+}
+
+}  // namespace orv::app

@@ -1,0 +1,270 @@
+// The command registry: one declarative line per command, saying its name,
+// whether it runs on the caller's thread or the worker pool, who may call it,
+// which function serves it and its arguments in reading order, each with its
+// key, its reader type and the marks that say who acts.
+//
+//   registry.add(sync("auth_user_firms", access::signed_in, auth::list_user_firms,
+//                     arg<std::int64_t>("userId").own_user_unless_admin()));
+//   registry.add(async("cli_upload", access::..., commands::client_upload,
+//                      arg<std::int64_t>("clientId"), arg<std::int64_t>("userId").acting_user()));
+//
+// A command function takes its arguments as typed values in declared order,
+// optionally preceded by `Call&`, and returns a value, nothing, or a
+// Result whose error is a text or has display(). Its answer is written by the
+// record writers; an error is answered as its display text.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "app/access.h"
+#include "app/acting_user.h"
+#include "app/arguments.h"
+#include "app/call.h"
+#include "app/marks.h"
+#include "records/values.h"
+#include "records/write.h"
+
+namespace orv::app {
+
+enum class CommandKind { Sync, Async };
+
+// The JSON text of a result, or the error text.
+using Reply = Result<std::string, std::string>;
+
+// The reader type of an argument, as the command tables spell it: "s", "i",
+// "i?", "s?", "b", "[s]", "y", a record's name, or "[Name]" for a list of them.
+template <class T>
+std::string argument_type_name() {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return "s";
+  } else if constexpr (std::is_same_v<T, std::int64_t>) {
+    return "i";
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return "b";
+  } else if constexpr (std::is_same_v<T, records::Bytes>) {
+    return "y";
+  } else if constexpr (records::is_optional_v<T>) {
+    return argument_type_name<typename T::value_type>() + "?";
+  } else if constexpr (records::RecordType<T>) {
+    return std::string(T::kName);
+  } else if constexpr (records::detail::is_vector_v<T>) {
+    return "[" + argument_type_name<typename T::value_type>() + "]";
+  } else {
+    static_assert(sizeof(T) == 0, "no reader type name for this argument type");
+  }
+}
+
+// One argument: its key and the marks read from its value.
+template <class T>
+class Arg {
+ public:
+  using Type = T;
+  explicit Arg(std::string key) : key_(std::move(key)) {}
+
+  std::string_view key() const { return key_; }
+
+  // The argument itself names who acts (an id or optional id; a role text).
+  Arg acting_user() && { return std::move(*this).mark_self(MarkKind::ActingUser); }
+  Arg acting_role() && { return std::move(*this).mark_self(MarkKind::ActingRole); }
+  Arg acting_firm() && { return std::move(*this).mark_self(MarkKind::ActingFirm); }
+  // A field of the record argument names who acts.
+  template <class R, class M>
+    requires std::same_as<R, T>
+  Arg acting_user(M R::*field) && {
+    return std::move(*this).mark_field(MarkKind::ActingUser, field);
+  }
+  template <class R, class M>
+    requires std::same_as<R, T>
+  Arg acting_role(M R::*field) && {
+    return std::move(*this).mark_field(MarkKind::ActingRole, field);
+  }
+  template <class R, class M>
+    requires std::same_as<R, T>
+  Arg acting_firm(M R::*field) && {
+    return std::move(*this).mark_field(MarkKind::ActingFirm, field);
+  }
+  // Anyone but an admin may name only itself here.
+  Arg own_user_unless_admin() && { return std::move(*this).mark_self(MarkKind::OwnUserUnlessAdmin); }
+
+  void collect_marks(const T& value, std::vector<Mark>& out) const {
+    for (const auto& [kind, get] : marks_) out.push_back(Mark{kind, get(value)});
+  }
+
+ private:
+  Arg mark_self(MarkKind kind) && {
+    marks_.emplace_back(kind, [](const T& v) { return mark_value(v); });
+    return std::move(*this);
+  }
+  template <class R, class M>
+  Arg mark_field(MarkKind kind, M R::*field) && {
+    marks_.emplace_back(kind, [field](const T& v) { return mark_value(v.*field); });
+    return std::move(*this);
+  }
+
+  std::string key_;
+  std::vector<std::pair<MarkKind, std::function<MarkValue(const T&)>>> marks_;
+};
+
+template <class T>
+Arg<T> arg(std::string_view key) {
+  return Arg<T>(std::string(key));
+}
+
+struct ArgumentSpec {
+  std::string key;
+  std::string type;
+  bool operator==(const ArgumentSpec&) const = default;
+};
+
+struct Command {
+  std::string name;
+  CommandKind kind = CommandKind::Sync;
+  std::vector<ArgumentSpec> arguments;
+  Access access;
+  // Reads the arguments, runs the acting-user check and the access rule, then
+  // the command function.
+  std::function<Reply(const Body& body, Call& call)> run;
+};
+
+namespace detail {
+
+template <class T>
+inline constexpr bool is_result_v = false;
+template <class T, class E>
+inline constexpr bool is_result_v<Result<T, E>> = true;
+
+template <class E>
+std::string error_text(const E& error) {
+  if constexpr (std::is_convertible_v<const E&, std::string>) {
+    return std::string(error);
+  } else {
+    return error.display();
+  }
+}
+
+// A command function's outcome as the answer's JSON text or error text.
+template <class R>
+Reply to_reply(R&& outcome) {
+  using V = std::remove_cvref_t<R>;
+  if constexpr (is_result_v<V>) {
+    if (!outcome) return unexpected(error_text(outcome.error()));
+    if constexpr (std::is_void_v<typename V::value_type>) {
+      return std::string("null");
+    } else {
+      return records::to_json_text(*outcome);
+    }
+  } else {
+    return records::to_json_text(outcome);
+  }
+}
+
+template <class F, class... A>
+Reply call_function(const F& fn, Call& call, std::tuple<std::optional<A>...>& values) {
+  return std::apply(
+      [&](std::optional<A>&... v) -> Reply {
+        if constexpr (std::is_invocable_v<const F&, Call&, A...>) {
+          if constexpr (std::is_void_v<std::invoke_result_t<const F&, Call&, A...>>) {
+            std::invoke(fn, call, std::move(*v)...);
+            return std::string("null");
+          } else {
+            return to_reply(std::invoke(fn, call, std::move(*v)...));
+          }
+        } else {
+          static_assert(std::is_invocable_v<const F&, A...>, "the command function does not take these arguments");
+          if constexpr (std::is_void_v<std::invoke_result_t<const F&, A...>>) {
+            std::invoke(fn, std::move(*v)...);
+            return std::string("null");
+          } else {
+            return to_reply(std::invoke(fn, std::move(*v)...));
+          }
+        }
+      },
+      values);
+}
+
+template <class A>
+ArgumentSpec argument_spec(const Arg<A>& a) {
+  return {std::string(a.key()), argument_type_name<A>()};
+}
+
+template <class F, class... A>
+Command make_command(std::string_view name, CommandKind kind, Access access, F fn, Arg<A>... args) {
+  Command command{std::string(name), kind, {argument_spec(args)...}, access, {}};
+  command.run = [fn = std::move(fn), args = std::tuple<Arg<A>...>(std::move(args)...), access](
+                    const Body& body, Call& call) -> Reply {
+    std::tuple<std::optional<A>...> values;
+    std::string error;
+    // Declared order; the first argument that fails ends the call.
+    bool read_all = std::apply(
+        [&](const Arg<A>&... a) {
+          return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return ([&] {
+              auto value = read_argument<A>(body, call.command(), a.key());
+              if (!value) {
+                error = std::move(value.error());
+                return false;
+              }
+              std::get<I>(values).emplace(std::move(*value));
+              return true;
+            }() && ...);
+          }(std::index_sequence_for<A...>{});
+        },
+        args);
+    if (!read_all) return unexpected(std::move(error));
+
+    std::vector<Mark> marks;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (std::get<I>(args).collect_marks(*std::get<I>(values), marks), ...);
+    }(std::index_sequence_for<A...>{});
+    std::vector<Mark> acting;
+    std::vector<Mark> limits;
+    for (auto& mark : marks) (is_acting(mark.kind) ? acting : limits).push_back(std::move(mark));
+
+    call.take_user();
+    if (auto refused = check_acting_user(call.user(), acting)) return unexpected(std::move(*refused));
+    if (auto refused = check_access(access, call.command(), call.user(), limits)) {
+      return unexpected(std::move(*refused));
+    }
+    return call_function(fn, call, values);
+  };
+  return command;
+}
+
+}  // namespace detail
+
+// A command that runs on the caller's thread and answers before invoke returns.
+template <class F, class... A>
+Command sync(std::string_view name, Access access, F fn, Arg<A>... args) {
+  return detail::make_command(name, CommandKind::Sync, access, std::move(fn), std::move(args)...);
+}
+
+// A command that runs on the worker pool and answers when it finishes.
+template <class F, class... A>
+Command async(std::string_view name, Access access, F fn, Arg<A>... args) {
+  return detail::make_command(name, CommandKind::Async, access, std::move(fn), std::move(args)...);
+}
+
+// Exact, byte-for-byte lookup by name.
+class Registry {
+ public:
+  // A second line with a name already registered is a programming error and
+  // stops the program at start-up.
+  void add(Command command);
+  const Command* find(std::string_view name) const;
+  std::vector<std::string> names() const;
+
+ private:
+  std::map<std::string, Command, std::less<>> commands_;
+};
+
+}  // namespace orv::app

@@ -1,0 +1,190 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/random.h"
+
+namespace orv::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+FileWriteError os_error(FileWriteError::Stage stage, int err = errno) {
+  return FileWriteError{stage, std::error_code(err, std::system_category())};
+}
+
+fs::path folder_of(const fs::path& target) {
+  auto dir = target.parent_path();
+  return dir.empty() ? fs::path(".") : dir;
+}
+
+// The process umask, read without changing it (umask(2) can only be read by
+// setting it, which would race with other threads creating files).
+mode_t current_umask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      try {
+        return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+      } catch (const std::exception&) {
+        break;
+      }
+    }
+  }
+  return 022;
+}
+
+// The mode a plain open(O_CREAT|O_TRUNC) would leave: an existing file keeps
+// its own, a new one gets 0666 less the umask.
+mode_t mode_for(const fs::path& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  return 0666 & ~current_umask();
+}
+
+void sync_folder(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);  // best effort: the rename itself has already happened
+  ::close(fd);
+}
+
+Result<std::string, FileWriteError> random_suffix() {
+  unsigned char bytes[6];
+  if (auto filled = random_bytes(bytes); !filled) {
+    return unexpected(os_error(FileWriteError::Stage::Create, filled.error().code));
+  }
+  std::string out;
+  for (const unsigned char b : bytes) out += fmt::format("{:02x}", b);
+  return out;
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(int fd, fs::path temp, fs::path target)
+    : fd_(fd), temp_(std::move(temp)), target_(std::move(target)) {}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      temp_(std::move(other.temp_)),
+      target_(std::move(other.target_)) {
+  other.temp_.clear();
+}
+
+AtomicFile::~AtomicFile() { discard(); }
+
+void AtomicFile::discard() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+}
+
+Result<AtomicFile, FileWriteError> AtomicFile::create(const fs::path& target,
+                                                      std::optional<fs::perms> mode) {
+  const auto temp_pattern =
+      folder_of(target) / fmt::format(".{}.tmp-XXXXXX", target.filename().string());
+  std::string name = temp_pattern.string();
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return unexpected(os_error(FileWriteError::Stage::Create));
+  AtomicFile file(fd, name, target);
+  const mode_t wanted = mode ? static_cast<mode_t>(*mode) & 07777 : mode_for(target);
+  if (::fchmod(fd, wanted) != 0) return unexpected(os_error(FileWriteError::Stage::Create));
+  return file;
+}
+
+Result<void, FileWriteError> AtomicFile::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return unexpected(os_error(FileWriteError::Stage::Write));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+Result<void, FileWriteError> AtomicFile::commit() {
+  if (::fsync(fd_) != 0) return unexpected(os_error(FileWriteError::Stage::Flush));
+  if (::close(std::exchange(fd_, -1)) != 0) {
+    return unexpected(os_error(FileWriteError::Stage::Flush));
+  }
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    return unexpected(os_error(FileWriteError::Stage::Rename));
+  }
+  temp_.clear();
+  sync_folder(folder_of(target_));
+  return {};
+}
+
+Result<void, FileWriteError> write_file_atomically(const fs::path& target, std::string_view bytes) {
+  auto file = AtomicFile::create(target);
+  if (!file) return unexpected(file.error());
+  if (auto written = file->write(bytes); !written) return written;
+  return file->commit();
+}
+
+Result<void, FileWriteError> copy_file_atomically(const fs::path& source, const fs::path& target) {
+  // O_NONBLOCK so that a FIFO in place of the file cannot hang the copy.
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return unexpected(os_error(FileWriteError::Stage::Read));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{in};
+  struct stat st {};
+  if (::fstat(in, &st) != 0) return unexpected(os_error(FileWriteError::Stage::Read));
+  if (!S_ISREG(st.st_mode)) return unexpected(os_error(FileWriteError::Stage::Read, EINVAL));
+  ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
+
+  auto file = AtomicFile::create(target, static_cast<fs::perms>(st.st_mode & 07777));
+  if (!file) return unexpected(file.error());
+  std::string buffer(1 << 16, '\0');
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return unexpected(os_error(FileWriteError::Stage::Read));
+    }
+    if (n == 0) break;
+    if (auto written = file->write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        !written) {
+      return written;
+    }
+  }
+  return file->commit();
+}
+
+Result<void, FileWriteError> replace_with_symlink(const fs::path& target, const fs::path& link_text) {
+  const auto dir = folder_of(target);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const auto suffix = random_suffix();
+    if (!suffix) return unexpected(suffix.error());
+    const auto temp = dir / fmt::format(".{}.tmp-{}", target.filename().string(), *suffix);
+    if (::symlink(link_text.c_str(), temp.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return unexpected(os_error(FileWriteError::Stage::Create));
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+      const int err = errno;
+      ::unlink(temp.c_str());
+      return unexpected(os_error(FileWriteError::Stage::Rename, err));
+    }
+    sync_folder(dir);
+    return {};
+  }
+  return unexpected(os_error(FileWriteError::Stage::Create, EEXIST));
+}
+
+}  // namespace orv::platform

@@ -1,0 +1,68 @@
+// Replacing a file without ever leaving half of one: the new content goes to a
+// temporary file in the target's folder, is flushed to disk and then renamed
+// over the target in one step. A failure removes the temporary file and leaves
+// whatever was at the target untouched.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "core/result.h"
+
+namespace orv::platform {
+
+struct FileWriteError {
+  // Where the write failed, so callers can name the step in their own texts.
+  enum class Stage { Create, Read, Write, Flush, Rename };
+  Stage stage;
+  std::error_code code;
+  // The operating system's text for `code`.
+  std::string message() const { return code.message(); }
+};
+
+// An open temporary file that becomes `target` on commit(). Dropped without a
+// commit, the temporary file is removed.
+class AtomicFile {
+ public:
+  // New files get the mode a plain create would give them (0666 less the
+  // umask); pass `mode` to set it instead.
+  static Result<AtomicFile, FileWriteError> create(
+      const std::filesystem::path& target,
+      std::optional<std::filesystem::perms> mode = std::nullopt);
+
+  AtomicFile(AtomicFile&& other) noexcept;
+  AtomicFile& operator=(AtomicFile&&) = delete;
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  ~AtomicFile();
+
+  Result<void, FileWriteError> write(std::string_view bytes);
+  // Flushes to disk, closes and renames over the target.
+  Result<void, FileWriteError> commit();
+
+ private:
+  AtomicFile(int fd, std::filesystem::path temp, std::filesystem::path target);
+  void discard();
+
+  int fd_ = -1;
+  std::filesystem::path temp_;
+  std::filesystem::path target_;
+};
+
+// Creates or replaces `target` with exactly `bytes`.
+Result<void, FileWriteError> write_file_atomically(const std::filesystem::path& target,
+                                                   std::string_view bytes);
+
+// Creates or replaces `target` with a copy of the regular file `source`,
+// keeping its permission bits.
+Result<void, FileWriteError> copy_file_atomically(const std::filesystem::path& source,
+                                                  const std::filesystem::path& target);
+
+// Creates or replaces `target` with a symbolic link holding `link_text`.
+Result<void, FileWriteError> replace_with_symlink(const std::filesystem::path& target,
+                                                  const std::filesystem::path& link_text);
+
+}  // namespace orv::platform

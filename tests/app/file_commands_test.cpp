@@ -1,0 +1,188 @@
+// The file-output commands through the real dispatcher: who may call them,
+// the dialogs they ask, what lands on disk, and the opener's open_path, which
+// opens only what this process saved.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/commands.h"
+#include "app/dispatcher.h"
+#include "app/registry.h"
+#include "app/scripted_dialogs.h"
+#include "support/dispatch_call.h"
+#include "support/file_contents.h"
+#include "support/recording_opener.h"
+#include "support/temp_dir.h"
+
+namespace orv::app {
+namespace {
+
+namespace fs = std::filesystem;
+using test::call;
+using test::err;
+using test::ok;
+using test::read_file;
+using test::write_file;
+
+const std::string kPdf = "%PDF-1.7\n1 0 obj\n<<>>\nendobj\n%%EOF\n";
+
+nlohmann::json bytes_json(const std::string& bytes) {
+  auto array = nlohmann::json::array();
+  for (const char c : bytes) array.push_back(static_cast<unsigned char>(c));
+  return array;
+}
+
+std::string audit_pdf_args(const std::string& file_name, const std::string& bytes) {
+  return nlohmann::json{{"fileName", file_name}, {"pdfBytes", bytes_json(bytes)}}.dump();
+}
+
+Answer ok_path(const fs::path& path) { return ok(nlohmann::json(path.string()).dump()); }
+
+// The real command set on a sandboxed data folder, with scripted dialogs, a
+// recording opener and (until sign-in lands here) a probe that signs in.
+struct FileCommands : ::testing::Test {
+  test::DataSandbox sandbox;
+  ScriptedDialogs dialogs;
+  test::RecordingOpener opener;
+  Dispatcher dispatcher{Services{.dialogs = &dialogs, .opener = &opener}, with_sign_in_probe()};
+
+  static Registry with_sign_in_probe() {
+    Registry r = app_registry();
+    r.add(sync("probe_sign_in", access::anyone,
+               [](Call& c) { c.session().sign_in({7, "aina", "accountant", 1}); }));
+    return r;
+  }
+  void sign_in() { ASSERT_EQ(call(dispatcher, "probe_sign_in", "{}"), ok("null")); }
+  fs::path resources() const { return sandbox.root() / "resources"; }
+};
+
+TEST_F(FileCommands, SavesNeedSignInExceptTheErrorLogAndRefusalsAskNothing) {
+  sandbox.env().set("ORVELLINE_RESOURCE_DIR", resources().string());
+  write_file(resources() / "web_export" / "index.html", "<html>");
+  dialogs.answer(sandbox.root() / "never.pdf");
+
+  EXPECT_EQ(call(dispatcher, "save_audit_pdf_file", audit_pdf_args("a", kPdf)), err("sign in first"));
+  EXPECT_EQ(call(dispatcher, "export_web_build", "{}"), err("sign in first"));
+  EXPECT_EQ(call(dispatcher, "save_report_pdf",
+                 nlohmann::json{{"company", "Acme"}, {"year", "2025"}, {"bytes", bytes_json(kPdf)}}.dump()),
+            err("sign in first"));
+  EXPECT_TRUE(dialogs.requests().empty());
+  EXPECT_FALSE(fs::exists(sandbox.root() / "reports"));
+
+  const auto log = call(dispatcher, "save_error_log", R"({"payload":"{\"entries\": []}"})");
+  ASSERT_TRUE(log.ok) << log.json;
+  const fs::path log_path = nlohmann::json::parse(log.json).get<std::string>();
+  EXPECT_EQ(log_path.parent_path(), sandbox.root() / "data" / "orvelline_modular" / "logs");
+  EXPECT_EQ(read_file(log_path), "{\"entries\": []}");
+
+  sign_in();
+  EXPECT_EQ(call(dispatcher, "save_audit_pdf_file", audit_pdf_args("a", "")),
+            err("refusing to save an empty PDF"));
+  EXPECT_EQ(call(dispatcher, "save_audit_pdf_file", audit_pdf_args("a", "%PD")),
+            err("refusing to save data that is not a PDF (missing %PDF magic)"));
+  EXPECT_EQ(call(dispatcher, "save_audit_pdf_file",
+                 nlohmann::json{{"file_name", "a"}, {"pdf_bytes", bytes_json(kPdf)}}.dump()),
+            err("invalid args `fileName` for command `save_audit_pdf_file`: "
+                "command save_audit_pdf_file missing required key fileName"));
+  EXPECT_TRUE(dialogs.requests().empty());
+}
+
+TEST_F(FileCommands, AuditPdfLandsAtTheChosenPathOrCancels) {
+  sign_in();
+  const auto chosen = sandbox.root() / "chosen" / "Final package.pdf";
+  fs::create_directories(chosen.parent_path());
+  write_file(chosen, "an older file the user agreed to replace");
+  dialogs.answer(chosen);
+
+  EXPECT_EQ(call(dispatcher, "save_audit_pdf_file", audit_pdf_args("Acme & Co-sme-triage-2025", kPdf)),
+            ok_path(chosen));
+  EXPECT_EQ(read_file(chosen), kPdf);
+  const auto asked = dialogs.requests();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].kind, ScriptedDialogs::Kind::SavePath);
+  EXPECT_EQ(asked[0].title, "");
+  EXPECT_EQ(asked[0].suggested_name, "Acme___Co-sme-triage-2025.pdf");
+  ASSERT_EQ(asked[0].filters.size(), 1u);
+  EXPECT_EQ(asked[0].filters[0].name, "PDF documents");
+  EXPECT_EQ(asked[0].filters[0].extensions, std::vector<std::string>{"pdf"});
+
+  dialogs.cancel();
+  EXPECT_EQ(call(dispatcher, "save_audit_pdf_file", audit_pdf_args("x", kPdf)), err("save cancelled"));
+  EXPECT_EQ(fs::directory_iterator(chosen.parent_path())->path(), chosen);  // nothing else written
+}
+
+TEST_F(FileCommands, ReportPdfGoesToTheReportsFolderUnderACleanName) {
+  sign_in();
+  const auto args = nlohmann::json{{"company", "  Acme Sdn. Bhd.  "}, {"year", "../2025"}, {"bytes", bytes_json(kPdf)}};
+  const auto expected = sandbox.root() / "reports" / "AcmeSdn.Bhd.-financial-statements-2025-draft.pdf";
+  EXPECT_EQ(call(dispatcher, "save_report_pdf", args.dump()), ok_path(expected));
+  EXPECT_EQ(call(dispatcher, "save_report_pdf", args.dump()), ok_path(expected));
+  EXPECT_EQ(read_file(expected), kPdf);
+}
+
+TEST_F(FileCommands, WebBuildExportCopiesTheTreeOrSaysWhyNot) {
+  sandbox.env().set("ORVELLINE_RESOURCE_DIR", resources().string());
+  sign_in();
+  const auto site = sandbox.root() / "site";
+
+  dialogs.cancel();
+  EXPECT_EQ(call(dispatcher, "export_web_build", "{}"), err("export cancelled"));
+  EXPECT_EQ(dialogs.requests().at(0).kind, ScriptedDialogs::Kind::PickFolder);
+  EXPECT_EQ(dialogs.requests().at(0).title, "Choose a folder to export the web build (index.html)");
+
+  dialogs.answer(site);
+  EXPECT_EQ(call(dispatcher, "export_web_build", "{}"),
+            err("web build not found next to the app (expected " + (resources() / "web_export").string() + ")"));
+  EXPECT_FALSE(fs::exists(site));
+
+  write_file(resources() / "web_export" / "index.html", "<html>");
+  write_file(resources() / "web_export" / "assets" / "app.js", "run()");
+  fs::create_symlink("assets", resources() / "web_export" / "static");
+  dialogs.answer(site);
+  EXPECT_EQ(call(dispatcher, "export_web_build", "{}"), ok_path(site / "web_export"));
+  EXPECT_EQ(read_file(site / "web_export" / "assets" / "app.js"), "run()");
+  EXPECT_EQ(fs::read_symlink(site / "web_export" / "static"), "assets");
+}
+
+TEST_F(FileCommands, WithoutDialogsTheWaitFails) {
+  Dispatcher headless{Services{.opener = &opener}, with_sign_in_probe()};
+  ASSERT_EQ(call(headless, "probe_sign_in", "{}"), ok("null"));
+  EXPECT_EQ(call(headless, "export_web_build", "{}"), err("failed to await dialog: no dialog can be shown here"));
+  EXPECT_EQ(call(headless, "save_audit_pdf_file", audit_pdf_args("a", kPdf)),
+            err("failed to await dialog: no dialog can be shown here"));
+}
+
+TEST_F(FileCommands, OpenPathOpensOnlyWhatThisProcessSaved) {
+  sign_in();
+  const auto chosen = sandbox.root() / "out" / "audit.pdf";
+  fs::create_directories(chosen.parent_path());
+  dialogs.answer(chosen);
+  ASSERT_EQ(call(dispatcher, "save_audit_pdf_file", audit_pdf_args("audit", kPdf)), ok_path(chosen));
+  const auto open = [&](const fs::path& path) {
+    return call(dispatcher, "plugin:opener|open_path", nlohmann::json{{"path", path.string()}, {"with", nullptr}}.dump());
+  };
+
+  // The saved file, another spelling of it and its folder open; the desktop
+  // gets the path as checked, never the page's spelling.
+  for (const fs::path& path : {chosen, sandbox.root() / "out" / ".." / "out" / "audit.pdf", chosen.parent_path(),
+                               fs::path(chosen.parent_path().string() + "/")}) {
+    EXPECT_EQ(open(path), ok("null")) << path;
+  }
+  EXPECT_EQ(opener.opened(), (std::vector<fs::path>{chosen, chosen, chosen.parent_path(), chosen.parent_path()}));
+
+  // Anything else is refused and never reaches the desktop.
+  write_file(sandbox.root() / "out" / "other.pdf", kPdf);
+  fs::create_symlink(sandbox.root() / "out" / "other.pdf", sandbox.root() / "link.pdf");
+  for (const fs::path& path : {sandbox.root() / "out" / "other.pdf", sandbox.root(), fs::path("/bin/sh"),
+                               fs::path(), sandbox.root() / "link.pdf", chosen / ".." / ".."}) {
+    EXPECT_EQ(open(path), err("Command plugin:opener|open_path not allowed by ACL")) << path;
+  }
+  EXPECT_EQ(opener.opened().size(), 4u);
+
+  Dispatcher no_desktop{Services{}};
+  EXPECT_EQ(call(no_desktop, "plugin:opener|open_path", nlohmann::json{{"path", chosen.string()}}.dump()),
+            err("there is no desktop to open this on"));
+}
+
+}  // namespace
+}  // namespace orv::app

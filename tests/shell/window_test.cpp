@@ -1,0 +1,377 @@
+// The real window on a private X display: the stored page in the web view, the
+// command bridge to the real dispatcher, the page's link-click handling, the
+// replaced alert and confirm, and the refused ways off the page.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "app/dispatcher.h"
+#include "app/scripted_dialogs.h"
+#include "shell/app_context.h"
+#include "shell/bridge.h"
+#include "shell/main_thread.h"
+#include "shell/window.h"
+#include "support/dispatch_call.h"
+#include "support/recording_opener.h"
+#include "support/temp_dir.h"
+#include "support/virtual_display.h"
+
+// GTK, WebKit and the libraries under them keep process-lifetime caches
+// that LeakSanitizer would report at exit; leaks of our own code still show.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n"
+         "leak:libjavascriptcoregtk\n"
+         "leak:libwebkit2gtk\n"
+         "leak:libdbus-1\n"
+         "leak:libglib-2.0\n"
+         "leak:libgobject-2.0\n"
+         "leak:libgio-2.0\n"
+         "leak:libgtk-3\n"
+         "leak:libgdk-3\n"
+         "leak:libpango\n"
+         "leak:libcairo\n"
+         "leak:libharfbuzz\n"
+         "leak:libEGL\n"
+         "leak:libGLX\n"
+         "leak:libgallium\n"
+         "leak:libatk\n"
+         "leak:libsoup-3.0\n";
+}
+
+namespace orv::shell {
+namespace {
+
+using nlohmann::json;
+
+// Runs the main loop until `done` holds or the time is up.
+bool spin_until(const std::function<bool()>& done, int timeout_ms = 15000) {
+  bool timed_out = false;
+  const guint timer = g_timeout_add(static_cast<guint>(timeout_ms), [](gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
+  }, &timed_out);
+  while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
+  if (!timed_out) g_source_remove(timer);
+  return done();
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sandbox_ = new test::DataSandbox();
+    sandbox_->env().set("GSETTINGS_BACKEND", "memory");
+    sandbox_->env().set("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+    display_ = new test::VirtualDisplay();
+    ASSERT_TRUE(display_->ok()) << display_->error();
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    adopt_main_thread();
+  }
+  // The display and GTK stay for the life of the process.
+
+  void SetUp() override {
+    if (HasFatalFailure()) return;
+    dispatcher_ = std::make_unique<app::Dispatcher>(app::Services{&dialogs_, &opener_});
+    auto context = build_context();
+    ASSERT_TRUE(context) << context.error();
+    WindowHooks hooks{
+        .invoke =
+            [this](std::string_view name, app::Body body, app::Responder respond) {
+              last_body_ = body;
+              if (!answer_from_worker_) {
+                dispatcher_->invoke(name, std::move(body), std::move(respond));
+                return;
+              }
+              // Hands the answer over from another thread, as asynchronous
+              // commands do.
+              dispatcher_->invoke(name, std::move(body), [respond](app::Answer answer) {
+                std::thread([respond, answer] { respond(answer); }).detach();
+              });
+            },
+        .page_started =
+            [this] {
+              ++pages_started_;
+              dispatcher_->sign_out();
+            },
+        .closed = [] {},
+    };
+    auto window = Window::open(*context, std::move(hooks), sandbox_->root() / "webview");
+    ASSERT_TRUE(window) << window.error();
+    window_ = std::move(*window);
+    g_signal_connect(window_->web_view(), "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer loads) {
+                       if (event == WEBKIT_LOAD_FINISHED) ++*static_cast<int*>(loads);
+                     }),
+                     &loads_finished_);
+    g_signal_connect(window_->web_view(), "script-dialog",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog*, gpointer shown) {
+                       ++*static_cast<int*>(shown);
+                       return TRUE;
+                     }),
+                     &dialogs_shown_);
+    ASSERT_TRUE(spin_until([this] { return loads_finished_ == 1; })) << "the page never finished loading";
+  }
+
+  void TearDown() override {
+    window_.reset();
+    dispatcher_.reset();
+  }
+
+  // Runs the body of an async JS function in the page and answers the JSON
+  // text of what it returns.
+  std::string run_js(const std::string& body) {
+    struct Outcome {
+      bool done = false;
+      std::string json;
+    } outcome;
+    webkit_web_view_call_async_javascript_function(
+        window_->web_view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+          auto* out = static_cast<Outcome*>(data);
+          GError* error = nullptr;
+          JSCValue* value =
+              webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+          if (value) {
+            char* text = jsc_value_to_json(value, 0);
+            out->json = text ? text : "undefined";
+            g_free(text);
+            g_object_unref(value);
+          } else {
+            out->json = std::string("script failed: ") + error->message;
+            g_error_free(error);
+          }
+          out->done = true;
+        },
+        &outcome);
+    EXPECT_TRUE(spin_until([&] { return outcome.done; })) << "script never finished: " << body;
+    return outcome.json;
+  }
+
+  // What the page's invoke settles with: {"ok": value} or {"err": reason, "type": typeof reason}.
+  json page_invoke(const std::string& cmd, const std::string& args_js) {
+    return json::parse(run_js("return await window.__ORVELLINE__.invoke(" + json(cmd).dump() + ", " + args_js +
+                              ").then(v => ({ok: v}), e => ({err: e, type: typeof e}));"));
+  }
+
+  // The dispatcher's own answer, in the form the page settles with.
+  json expected(const std::string& cmd, app::Body body) {
+    const app::Answer answer = test::call_body(*dispatcher_, cmd, std::move(body));
+    if (answer.ok) return {{"ok", json::parse(answer.json)}};
+    return {{"err", json::parse(answer.json)}, {"type", "string"}};
+  }
+
+  static test::DataSandbox* sandbox_;
+  static test::VirtualDisplay* display_;
+  test::RecordingOpener opener_;
+  app::ScriptedDialogs dialogs_;
+  std::unique_ptr<app::Dispatcher> dispatcher_;
+  std::unique_ptr<Window> window_;
+  bool answer_from_worker_ = false;
+  app::Body last_body_;
+  int loads_finished_ = 0;
+  int pages_started_ = 0;
+  int dialogs_shown_ = 0;
+};
+
+test::DataSandbox* WindowTest::sandbox_ = nullptr;
+test::VirtualDisplay* WindowTest::display_ = nullptr;
+
+TEST_F(WindowTest, ShowsTheStoredPageAsASecureOriginWithoutCsp) {
+  EXPECT_STREQ(gtk_window_get_title(window_->gtk_window()), "Orvelline Engine (Modular Mode)");
+  const json page = json::parse(run_js(R"JS(
+    for (let i = 0; i < 100 && !document.getElementById('root')?.childElementCount; i++) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    const response = await fetch('index.html');
+    return {
+      title: document.title,
+      rendered: document.getElementById('root').childElementCount > 0,
+      origin: location.origin,
+      secure: window.isSecureContext,
+      status: response.status,
+      type: response.headers.get('content-type'),
+      csp: response.headers.get('content-security-policy'),
+      missing: (await fetch('no-such-file.js')).status,
+    };
+  )JS"));
+  EXPECT_EQ(page["title"], "Orvelline Modular");
+  EXPECT_EQ(page["rendered"], true);
+  EXPECT_EQ(page["origin"], "orvelline://localhost");
+  EXPECT_EQ(page["secure"], true);
+  EXPECT_EQ(page["status"], 200);
+  EXPECT_EQ(page["type"], "text/html; charset=utf-8");
+  EXPECT_EQ(page["csp"], nullptr);
+  EXPECT_EQ(page["missing"], 404);
+}
+
+TEST_F(WindowTest, BridgeCarriesCommandsBothWays) {
+  // A result, an error (exactly the text, as a string), a plugin command the
+  // page is not granted, and raw bytes as the whole payload.
+  EXPECT_EQ(page_invoke("greet", "{name: 'Ana'}"), expected("greet", json{{"name", "Ana"}}));
+  EXPECT_EQ(page_invoke("no_such_command", "{}"), expected("no_such_command", json::object()));
+  const json refused = page_invoke("plugin:opener|open_path", "{path: '/etc/passwd', with: null}");
+  EXPECT_EQ(refused, (json{{"err", "Command plugin:opener|open_path not allowed by ACL"}, {"type", "string"}}));
+  EXPECT_EQ(page_invoke("greet", "new Uint8Array([1, 2, 3])"), expected("greet", app::RawBytes{"\x01\x02\x03"}));
+  EXPECT_EQ(page_invoke("greet", "undefined"), expected("greet", json::object()));
+}
+
+TEST_F(WindowTest, RawBytesArriveExactly) {
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+  const std::string views[] = {
+      "(() => { const a = new Uint8Array(256); a.forEach((_, i) => { a[i] = i; }); return a; })()",
+      "(() => { const a = new Uint8Array(258); a.forEach((_, i) => { a[i] = i - 1; }); return a.subarray(1, 257); })()",
+      "(() => { const a = new Uint8Array(256); a.forEach((_, i) => { a[i] = i; }); return a.buffer; })()",
+  };
+  for (const auto& view : views) {
+    SCOPED_TRACE(view);
+    last_body_ = json::object();
+    page_invoke("take_bytes", view);
+    const auto* raw = std::get_if<app::RawBytes>(&last_body_);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->bytes, every_byte);
+  }
+  // A large payload (a PDF of a few megabytes) too.
+  last_body_ = json::object();
+  page_invoke("take_bytes", "new Uint8Array(3 * 1024 * 1024).fill(0xA5)");
+  const auto* raw = std::get_if<app::RawBytes>(&last_body_);
+  ASSERT_NE(raw, nullptr);
+  EXPECT_EQ(raw->bytes, std::string(3 * 1024 * 1024, '\xA5'));
+}
+
+TEST_F(WindowTest, AnswersFromOtherThreadsReachThePage) {
+  answer_from_worker_ = true;
+  const json both = json::parse(run_js(R"JS(
+    const invoke = window.__ORVELLINE__.invoke;
+    const [a, b] = await Promise.all([invoke('greet', {name: 'A'}), invoke('greet', {name: 'B'})]);
+    const failed = await invoke('greet', {}).catch((e) => e);
+    return {a, b, failed};
+  )JS"));
+  EXPECT_EQ(both["a"], expected("greet", json{{"name", "A"}})["ok"]);
+  EXPECT_EQ(both["b"], expected("greet", json{{"name", "B"}})["ok"]);
+  EXPECT_EQ(both["failed"], expected("greet", json::object())["err"]);
+}
+
+TEST_F(WindowTest, CallsWithoutThisPagesTokenAreRefused) {
+  const json stale = json::parse(run_js(R"JS(
+    const post = (m) => window.webkit.messageHandlers.orvelline.postMessage(m)
+        .then(() => 'answered', (e) => e.message);
+    return {
+      wrong: await post({token: '0'.repeat(64), cmd: 'greet', json: '{"name":"x"}'}),
+      none: await post({cmd: 'greet', json: '{"name":"x"}'}),
+    };
+  )JS"));
+  const std::string refusal = json(std::string(kStalePageError)).dump();
+  EXPECT_EQ(stale["wrong"], refusal);
+  EXPECT_EQ(stale["none"], refusal);
+}
+
+TEST_F(WindowTest, ReloadSignsOutAndGivesTheNewPageAWorkingBridge) {
+  EXPECT_EQ(pages_started_, 1);
+  webkit_web_view_reload(window_->web_view());
+  ASSERT_TRUE(spin_until([this] { return loads_finished_ == 2; }));
+  EXPECT_EQ(pages_started_, 2);
+  EXPECT_EQ(page_invoke("greet", "{name: 'again'}"), expected("greet", json{{"name", "again"}}));
+}
+
+struct LinkCase {
+  const char* name;
+  const char* href;
+  const char* target;
+  const char* event;  // MouseEvent init
+  bool opened;
+};
+
+TEST_F(WindowTest, OutsideLinksGoToTheDesktopOnlyWhenTheyOpenElsewhere) {
+  const LinkCase cases[] = {
+      {"blank https", "https://example.org/a", "_blank", "{button: 0}", true},
+      {"ctrl http", "http://example.org/b", "", "{button: 0, ctrlKey: true}", true},
+      {"shift mailto", "mailto:office@example.org", "", "{button: 0, shiftKey: true}", true},
+      {"blank tel", "tel:+60312345678", "_blank", "{button: 0}", true},
+      {"middle button", "https://example.org/c", "_blank", "{button: 1}", false},
+      {"alt held", "https://example.org/d", "_blank", "{button: 0, altKey: true}", false},
+      {"meta held", "https://example.org/e", "_blank", "{button: 0, metaKey: true}", false},
+      {"same window", "https://example.org/f", "", "{button: 0}", false},
+      {"file address", "file:///etc/hosts", "_blank", "{button: 0, ctrlKey: true}", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = opener_.urls().size();
+    const json outcome = json::parse(run_js(std::string(R"JS(
+      const link = document.createElement('a');
+      link.href = )JS") + json(c.href).dump() + ";\n link.target = " + json(c.target).dump() + R"JS(;
+      const label = document.createElement('span');
+      link.appendChild(label);
+      document.body.appendChild(link);
+      const event = new MouseEvent('click', Object.assign({bubbles: true, cancelable: true}, )JS" +
+                                                    c.event + R"JS());
+      label.dispatchEvent(event);
+      link.remove();
+      await new Promise((r) => setTimeout(r, 100));
+      return {cancelled: event.defaultPrevented, href: location.href};
+    )JS"));
+    EXPECT_EQ(outcome["cancelled"], c.opened);
+    EXPECT_EQ(outcome["href"], "orvelline://localhost/index.html");
+    const auto urls = opener_.urls();
+    if (c.opened) {
+      ASSERT_EQ(urls.size(), before + 1);
+      EXPECT_EQ(urls.back(), c.href);
+    } else {
+      EXPECT_EQ(urls.size(), before);
+    }
+  }
+}
+
+TEST_F(WindowTest, ALinkThePageAlreadyHandledIsLeftAlone) {
+  const json outcome = json::parse(run_js(R"JS(
+    const link = document.createElement('a');
+    link.href = 'https://example.org/handled';
+    link.target = '_blank';
+    link.addEventListener('click', (e) => e.preventDefault());
+    document.body.appendChild(link);
+    link.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true, button: 0}));
+    link.remove();
+    await new Promise((r) => setTimeout(r, 100));
+    return true;
+  )JS"));
+  EXPECT_EQ(outcome, true);
+  EXPECT_TRUE(opener_.urls().empty());
+}
+
+TEST_F(WindowTest, AlertAndConfirmShowNothing) {
+  const json outcome = json::parse(run_js(R"JS(
+    const rejections = [];
+    window.addEventListener('unhandledrejection', (e) => rejections.push(e.reason));
+    const alerted = window.alert('Saved');
+    const confirmed = window.confirm('Delete everything?');
+    for (let i = 0; i < 100 && rejections.length < 2; i++) await new Promise((r) => setTimeout(r, 50));
+    return {alerted: alerted === undefined, confirmed, rejections};
+  )JS"));
+  EXPECT_EQ(outcome["alerted"], true);
+  EXPECT_EQ(outcome["confirmed"], false);
+  EXPECT_EQ(outcome["rejections"], (json{"Command plugin:dialog|message not allowed by ACL",
+                                          "Command plugin:dialog|confirm not allowed by ACL"}));
+  EXPECT_EQ(dialogs_shown_, 0);
+}
+
+TEST_F(WindowTest, ThePageCannotLeaveItsOriginOrOpenWindows) {
+  const json outcome = json::parse(run_js(R"JS(
+    const opened = window.open('https://example.org/popup');
+    location.href = 'https://example.org/elsewhere';
+    await new Promise((r) => setTimeout(r, 300));
+    return {opened, href: location.href, bridge: typeof window.__ORVELLINE__};
+  )JS"));
+  EXPECT_EQ(outcome["opened"], nullptr);
+  EXPECT_EQ(outcome["href"], "orvelline://localhost/index.html");
+  EXPECT_EQ(outcome["bridge"], "object");
+  EXPECT_EQ(loads_finished_, 1);
+}
+
+}  // namespace
+}  // namespace orv::shell
