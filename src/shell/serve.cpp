@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -98,7 +99,8 @@ class Server {
   Result<int, std::string> bind(int port) {
     const int bound = port == 0 ? http_.bind_to_any_port("127.0.0.1") : (http_.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) return unexpected("cannot listen on 127.0.0.1:" + std::to_string(port));
-    port_ = bound;
+    const std::string port_text = std::to_string(bound);
+    allowed_hosts_ = {std::string("127.0.0.1:").append(port_text), std::string("localhost:").append(port_text)};
     return bound;
   }
   bool listen() { return http_.listen_after_bind(); }
@@ -107,8 +109,7 @@ class Server {
  private:
   bool host_allowed(const httplib::Request& req) const {
     const std::string host = ascii_lower(req.get_header_value("Host"));
-    const std::string port = ":" + std::to_string(port_);
-    return host == "127.0.0.1" + port || host == "localhost" + port;
+    return std::find(allowed_hosts_.begin(), allowed_hosts_.end(), host) != allowed_hosts_.end();
   }
 
   void call(const httplib::Request& req, httplib::Response& res) {
@@ -173,7 +174,7 @@ class Server {
   app::Dispatcher& dispatcher_;
   std::string token_;
   httplib::Server http_;
-  int port_ = 0;
+  std::vector<std::string> allowed_hosts_;  // set once bound, before any request
   std::mutex invoke_mutex_;
 };
 
