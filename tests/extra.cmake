@@ -1,6 +1,5 @@
 # Front-end tests: Vitest for the page's own logic, and the built page in
-# Debian's Chromium (opened from disk as the exported web build is, and served
-# by this build's program in its loopback mode).
+# Debian's Chromium, opened from disk as the exported web build is.
 set(web_dir ${PROJECT_SOURCE_DIR}/web)
 
 add_test(NAME web_unit COMMAND npm test --prefix ${web_dir})
@@ -11,4 +10,18 @@ if(TARGET orv_shell)
   set_tests_properties(web_exported_page PROPERTIES
       LABELS web TIMEOUT 300
       ENVIRONMENT "ORVELLINE_WEB_DIST=${PROJECT_BINARY_DIR}/web_export")
+endif()
+
+# The integrations tests run an HTTPS stand-in for the AI services in process
+# (Debian's cpp-httplib, built with OpenSSL).
+if(TARGET integrations_tests)
+  pkg_check_modules(TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  target_link_libraries(integrations_tests PRIVATE PkgConfig::TEST_HTTPLIB)
+endif()
+
+# The real program's window as a person starts it, on a virtual display.
+if(TARGET orv_shell)
+  add_test(NAME shell_window_smoke
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/window_smoke.sh $<TARGET_FILE:orvelline>)
+  set_tests_properties(shell_window_smoke PROPERTIES LABELS shell TIMEOUT 300)
 endif()
