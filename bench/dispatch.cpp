@@ -2,7 +2,9 @@
 // wrap, in the same run: auth_list_users over 1,000 users against opening the
 // database, running the same query and closing it; and greet, the bare cost of
 // a dispatch, against that same raw query. Each figure is the median of many
-// calls; each ratio is printed beside its limit.
+// calls; each ratio is printed beside its limit. The operation alone and the
+// writing of its answer are shown too, so a ratio over the limit says where
+// the time goes.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dispatcher.h"
+#include "modules/auth/accounts.h"
+#include "records/write.h"
 
 namespace {
 
@@ -153,11 +157,16 @@ int main() {
     double raw = median_micros(kRuns, [&] { raw_list_users(db_path); });
     double listed_users = median_micros(kRuns, [&] { invoke(dispatcher, "auth_list_users", "{}"); });
     double greet = median_micros(20 * kRuns, [&] { invoke(dispatcher, "greet", R"({"name":"Bench"})"); });
+    double operation = median_micros(kRuns, [&] { (void)orv::auth::list_users(); });
+    const auto users = orv::auth::list_users().value();
+    double writing = median_micros(kRuns, [&] { (void)orv::records::to_json_text(users); });
 
     std::printf("Command round trips, median of %d calls (%d users)\n", kRuns, kUsers);
     std::printf("%-44s %10.1f us\n", "raw SQLite: open, query, read rows, close", raw);
     print_ratio("auth_list_users through the dispatcher", listed_users, raw);
     print_ratio("greet through the dispatcher", greet, raw);
+    std::printf("  of which: list_users operation alone %10.1f us   ratio %5.2f\n", operation, operation / raw);
+    std::printf("  of which: writing the answer's JSON  %10.1f us   ratio %5.2f\n", writing, writing / raw);
   }
   std::error_code ec;
   std::filesystem::remove_all(root, ec);

@@ -5,6 +5,7 @@
 
 #include "app/refusals.h"
 #include "core/result.h"
+#include "modules/auth/accounts.h"
 
 namespace orv::app {
 namespace {
@@ -16,17 +17,19 @@ class FirmsOf {
   explicit FirmsOf(std::int64_t user_id) : user_id_(user_id) {}
 
   Result<bool, std::string> contains(std::int64_t firm_id) {
-    if (!ids_) {
-      // Until the account operations are in, no firm can be shown to be the
-      // user's: refuse rather than pass.
-      return unexpected(std::string("the firms of the signed-in user cannot be looked up"));
+    if (!looked_up_) {
+      auto firms = auth::list_user_firms(user_id_);
+      if (!firms) return unexpected(firms.error().display());
+      for (const auto& firm : *firms) ids_.push_back(firm.id);
+      looked_up_ = true;
     }
-    return std::ranges::find(*ids_, firm_id) != ids_->end();
+    return std::ranges::find(ids_, firm_id) != ids_.end();
   }
 
  private:
   std::int64_t user_id_;
-  std::optional<std::vector<std::int64_t>> ids_;
+  bool looked_up_ = false;
+  std::vector<std::int64_t> ids_;
 };
 
 }  // namespace

@@ -3,7 +3,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/acting_user.h"
+
 namespace orv::app {
+
+namespace detail {
+
+std::optional<std::string> admit(Call& call, const Access& access, std::vector<Mark> marks) {
+  std::vector<Mark> acting;
+  std::vector<Mark> limits;
+  for (auto& mark : marks) (is_acting(mark.kind) ? acting : limits).push_back(std::move(mark));
+  call.take_user();
+  if (auto refused = check_acting_user(call.user(), acting)) return refused;
+  return check_access(access, call.command(), call.user(), limits);
+}
+
+}  // namespace detail
 
 void Registry::add(Command command) {
   if (commands_.contains(command.name)) {

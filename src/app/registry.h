@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "app/access.h"
-#include "app/acting_user.h"
 #include "app/arguments.h"
 #include "app/call.h"
 #include "app/marks.h"
@@ -168,29 +167,34 @@ Reply to_reply(R&& outcome) {
   }
 }
 
+// Calls the function with the call first when it asks for it.
+template <class F, class... A>
+decltype(auto) invoke_command(const F& fn, Call& call, A&&... args) {
+  if constexpr (std::is_invocable_v<const F&, Call&, A...>) {
+    return std::invoke(fn, call, std::forward<A>(args)...);
+  } else {
+    return std::invoke(fn, std::forward<A>(args)...);
+  }
+}
+
 template <class F, class... A>
 Reply call_function(const F& fn, Call& call, std::tuple<std::optional<A>...>& values) {
   return std::apply(
       [&](std::optional<A>&... v) -> Reply {
-        if constexpr (std::is_invocable_v<const F&, Call&, A...>) {
-          if constexpr (std::is_void_v<std::invoke_result_t<const F&, Call&, A...>>) {
-            std::invoke(fn, call, std::move(*v)...);
-            return std::string("null");
-          } else {
-            return to_reply(std::invoke(fn, call, std::move(*v)...));
-          }
+        if constexpr (std::is_void_v<decltype(invoke_command(fn, call, std::move(*v)...))>) {
+          invoke_command(fn, call, std::move(*v)...);
+          return std::string("null");
         } else {
-          static_assert(std::is_invocable_v<const F&, A...>, "the command function does not take these arguments");
-          if constexpr (std::is_void_v<std::invoke_result_t<const F&, A...>>) {
-            std::invoke(fn, std::move(*v)...);
-            return std::string("null");
-          } else {
-            return to_reply(std::invoke(fn, std::move(*v)...));
-          }
+          return to_reply(invoke_command(fn, call, std::move(*v)...));
         }
       },
       values);
 }
+
+// Takes the signed-in user for the call, then runs the acting-user check on
+// the acting marks and the access rule with the other marks. Nothing when the
+// call may go on, else the text that refuses it.
+std::optional<std::string> admit(Call& call, const Access& access, std::vector<Mark> marks);
 
 template <class A>
 ArgumentSpec argument_spec(const Arg<A>& a) {
@@ -226,15 +230,7 @@ Command make_command(std::string_view name, CommandKind kind, Access access, F f
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       (std::get<I>(args).collect_marks(*std::get<I>(values), marks), ...);
     }(std::index_sequence_for<A...>{});
-    std::vector<Mark> acting;
-    std::vector<Mark> limits;
-    for (auto& mark : marks) (is_acting(mark.kind) ? acting : limits).push_back(std::move(mark));
-
-    call.take_user();
-    if (auto refused = check_acting_user(call.user(), acting)) return unexpected(std::move(*refused));
-    if (auto refused = check_access(access, call.command(), call.user(), limits)) {
-      return unexpected(std::move(*refused));
-    }
+    if (auto refused = admit(call, access, std::move(marks))) return unexpected(std::move(*refused));
     return call_function(fn, call, values);
   };
   return command;

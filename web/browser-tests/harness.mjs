@@ -108,6 +108,7 @@ export async function launchBrowser() {
       '--disable-sync',
     ],
   });
+  context.setDefaultTimeout(10_000);
   return {
     context,
     async close() {

@@ -33,22 +33,33 @@ function webkitTransport(host) {
       });
 }
 
+// A body's text, or the string it holds when it is a JSON string.
+function decodedText(body) {
+  try {
+    const parsed = JSON.parse(body);
+    return typeof parsed === 'string' ? parsed : body;
+  } catch {
+    return body;
+  }
+}
+
 // A loopback answer: 200 carries the JSON result, 400 the JSON error string.
 // Anything else (a refused token, a server fault) becomes a text naming the
 // status, so the caller still gets one plain string.
 async function readLoopbackAnswer(response) {
   const body = await response.text();
   if (response.status === 200) return JSON.parse(body);
-  if (response.status === 400) {
-    let parsed;
-    try {
-      parsed = JSON.parse(body);
-    } catch {
-      throw body;
-    }
-    throw typeof parsed === 'string' ? parsed : body;
+  if (response.status === 400) throw decodedText(body);
+  throw `back end answered HTTP ${response.status}${body ? `: ${decodedText(body)}` : ''}`;
+}
+
+// Arguments go as JSON, except a byte buffer, which is the whole body.
+function loopbackRequest(args, token) {
+  const headers = { [TOKEN_HEADER]: token };
+  if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
+    return { headers: { ...headers, 'Content-Type': 'application/octet-stream' }, body: args };
   }
-  throw `back end answered HTTP ${response.status}${body ? `: ${body}` : ''}`;
+  return { headers: { ...headers, 'Content-Type': 'application/json' }, body: JSON.stringify(args) };
 }
 
 function loopbackTransport(location, fetchFn, token) {
@@ -56,11 +67,7 @@ function loopbackTransport(location, fetchFn, token) {
     const url = new URL(`/ipc/${encodeURIComponent(cmd)}`, location.href);
     let response;
     try {
-      response = await fetchFn(url, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json', [TOKEN_HEADER]: token },
-        body: JSON.stringify(args),
-      });
+      response = await fetchFn(url, { method: 'POST', ...loopbackRequest(args, token) });
     } catch (reason) {
       throw errorText(reason);
     }
@@ -90,7 +97,8 @@ const bridge = createBridge(typeof window === 'undefined' ? undefined : window);
 export const isDesktop = bridge.isDesktop;
 
 // Calls one back-end command. Resolves with its JSON answer; rejects with its
-// error text. Arguments are always an object.
+// error text. Arguments are an object, or a byte buffer for the commands that
+// take the whole payload as bytes.
 export function invokeCommand(cmd, args = {}) {
   return bridge.invoke(cmd, args ?? {});
 }

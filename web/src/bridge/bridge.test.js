@@ -60,19 +60,23 @@ describe('loopback transport', () => {
 
   beforeAll(async () => {
     server = http.createServer((req, res) => {
-      let body = '';
-      req.on('data', (chunk) => { body += chunk; });
+      const chunks = [];
+      req.on('data', (chunk) => chunks.push(chunk));
       req.on('end', () => {
-        requests.push({ method: req.method, url: req.url, token: req.headers['x-orvelline-token'], body });
+        const body = Buffer.concat(chunks).toString('latin1');
+        requests.push({
+          method: req.method, url: req.url, type: req.headers['content-type'], token: req.headers['x-orvelline-token'], body,
+        });
         const reply = (status, text) => {
           res.writeHead(status, { 'Content-Type': 'application/json' });
           res.end(text);
         };
-        if (req.headers['x-orvelline-token'] !== 'tok-1') return reply(403, 'bad token');
+        if (req.headers['x-orvelline-token'] !== 'tok-1') return reply(403, '"missing or wrong token"');
         if (req.url === '/ipc/auth_login') return reply(200, '{"user":{"id":7,"displayName":"A \\"quoted\\" name"}}');
         if (req.url === '/ipc/auth_logout') return reply(200, 'null');
         if (req.url === '/ipc/fails') return reply(400, '"invalid username or password"');
         if (req.url === '/ipc/not_json_error') return reply(400, 'plain words');
+        if (req.url === '/ipc/save_report_pdf') return reply(200, JSON.stringify(`${body.length} bytes`));
         return reply(500, '');
       });
     });
@@ -88,10 +92,17 @@ describe('loopback transport', () => {
     const answer = await bridgeAt('tok-1').invoke('auth_login', { username: 'admin', password: 'pw', firmId: null });
     expect(answer).toEqual({ user: { id: 7, displayName: 'A "quoted" name' } });
     expect(requests).toEqual([{
-      method: 'POST', url: '/ipc/auth_login', token: 'tok-1',
+      method: 'POST', url: '/ipc/auth_login', type: 'application/json', token: 'tok-1',
       body: '{"username":"admin","password":"pw","firmId":null}',
     }]);
     expect(await bridgeAt('tok-1').invoke('auth_logout', {})).toBeNull();
+  });
+
+  it('sends a byte buffer as the whole body', async () => {
+    requests.length = 0;
+    const bytes = new Uint8Array([0x25, 0x50, 0x44, 0x46, 0x00, 0xff]);
+    expect(await bridgeAt('tok-1').invoke('save_report_pdf', bytes)).toBe('6 bytes');
+    expect(requests[0]).toMatchObject({ type: 'application/octet-stream', body: '%PDF\u0000\u00ff' });
   });
 
   it('escapes the command name in the path', async () => {
@@ -103,7 +114,7 @@ describe('loopback transport', () => {
   it.each([
     ['a 400 answer as the decoded error string', 'tok-1', 'fails', 'invalid username or password'],
     ['a 400 answer that is not JSON as its body', 'tok-1', 'not_json_error', 'plain words'],
-    ['a refused token with its status', 'wrong', 'auth_login', 'back end answered HTTP 403: bad token'],
+    ['a refused token with its status', 'wrong', 'auth_login', 'back end answered HTTP 403: missing or wrong token'],
     ['a server fault with its status', 'tok-1', 'unknown', 'back end answered HTTP 500'],
   ])('rejects %s', async (_name, token, cmd, text) => {
     expect(await caught(bridgeAt(token).invoke(cmd, {}))).toEqual({ rejected: text });

@@ -77,7 +77,7 @@ export default function LoginScreen({ onLogin }) {
   // Enter signs in even where the button is disabled outside the program, so
   // the refusal is shown rather than nothing happening.
   const submitOnEnter = (event) => {
-    if (event.key !== 'Enter') return;
+    if (event.key !== 'Enter' || event.nativeEvent.isComposing) return;
     event.preventDefault();
     signIn();
   };

@@ -1,0 +1,136 @@
+// Who may call each registered command: every command against nobody and
+// each of the five roles, as the access table says; and the setup commands,
+// open to anyone until the first user exists.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/dispatcher.h"
+#include "support/dispatch_call.h"
+#include "support/practice.h"
+#include "support/temp_dir.h"
+
+namespace orv::app {
+namespace {
+
+using test::call;
+using test::err;
+
+enum class Rule { Anyone, Setup, Admin, Staff, SignedIn };
+
+struct Row {
+  const char* command;
+  const char* body;  // "{self}" stands for the caller's own user id
+  Rule rule;
+};
+
+// The access table for the commands registered so far. auth_logout comes last:
+// it signs the caller out.
+const std::vector<Row> kRows = {
+    {"auth_login", R"({"username":"nobody","password":"whatever"})", Rule::Anyone},
+    {"greet", R"({"name":"x"})", Rule::Anyone},
+    {"reset_database", "{}", Rule::Anyone},
+    {"auth_seed_demo", "{}", Rule::Setup},
+    {"auth_create_firm", R"({"name":" "})", Rule::Setup},
+    {"auth_create_user", R"({"req":{"username":"x","password":"p","displayName":"d","role":"admin"}})", Rule::Setup},
+    {"settings_get", R"({"key":"smtp.email"})", Rule::Setup},
+    {"settings_set", R"({"key":"smtp.email","value":"office@example.org"})", Rule::Setup},
+    {"auth_list_users", "{}", Rule::Admin},
+    {"auth_reset_password", R"({"userId":987654,"newPassword":"long enough"})", Rule::Admin},
+    {"auth_audit_trails", "{}", Rule::Admin},
+    {"fr_assign_firm_role", R"({"req":{"firmId":987654,"userId":1,"role":"auditor"}})", Rule::Admin},
+    {"fr_remove_firm_role", R"({"roleId":987654})", Rule::Admin},
+    {"auth_list_firms", "{}", Rule::Staff},
+    {"fr_list_firm_roles", "{}", Rule::Staff},
+    {"ai_groq_complete", R"({"prompt":"p","model":"m"})", Rule::Staff},
+    {"ai_hf_infer", R"({"prompt":"p","model":"m"})", Rule::Staff},
+    {"ai_stability_text2image", R"({"prompt":"p"})", Rule::Staff},
+    {"auth_user_firms", R"({"userId":{self}})", Rule::SignedIn},
+    {"auth_logout", "{}", Rule::Anyone},
+};
+
+const std::vector<std::string> kCallers = {"nobody", "admin", "accountant", "auditor", "secretary", "client"};
+
+// The refusal the table gives this caller, or nothing when the call may run.
+std::optional<std::string> expected_refusal(Rule rule, const std::string& caller, const std::string& command) {
+  const bool nobody = caller == "nobody";
+  switch (rule) {
+    case Rule::Anyone:
+      return std::nullopt;
+    case Rule::Setup:
+      if (caller == "admin") return std::nullopt;
+      return "only an administrator may do this once users exist";
+    case Rule::Admin:
+      if (nobody) return "sign in first";
+      if (caller == "admin") return std::nullopt;
+      return "the " + caller + " role may not use " + command;
+    case Rule::Staff:
+      if (nobody) return "sign in first";
+      if (caller == "client") return "the client role may not use " + command;
+      return std::nullopt;
+    case Rule::SignedIn:
+      if (nobody) return "sign in first";
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::string with_self(std::string body, std::int64_t self) {
+  auto at = body.find("{self}");
+  if (at != std::string::npos) body.replace(at, 6, std::to_string(self));
+  return body;
+}
+
+TEST(AccessTable, EachCommandForNobodyAndEachRole) {
+  test::DataSandbox sandbox;
+  Dispatcher dispatcher(Services{});
+  const auto practice = test::make_practice(dispatcher);
+  for (const auto& caller : kCallers) {
+    if (caller == "nobody") {
+      dispatcher.sign_out();
+    } else {
+      test::sign_in_as(dispatcher, caller);
+    }
+    for (const auto& row : kRows) {
+      SCOPED_TRACE(caller + " calling " + row.command);
+      auto answer = call(dispatcher, row.command, with_self(row.body, practice.user(caller)));
+      auto refusal = expected_refusal(row.rule, caller, row.command);
+      if (refusal) {
+        EXPECT_EQ(answer, err(*refusal));
+        continue;
+      }
+      // Let through: whatever the operation answers, it is none of the refusals.
+      for (const std::string& text : {std::string("sign in first"), std::string("only an administrator may do this once users exist"),
+                                      "the " + caller + " role may not use " + row.command}) {
+        EXPECT_NE(answer, err(text));
+      }
+    }
+  }
+}
+
+TEST(AccessTable, SetupCommandsAreOpenUntilTheFirstUserExists) {
+  test::DataSandbox sandbox;
+  Dispatcher dispatcher(Services{});
+  EXPECT_EQ(call(dispatcher, "settings_set", R"({"key":"demo.user_password","value":"pw-demo"})"), test::ok("null"));
+  EXPECT_EQ(call(dispatcher, "settings_get", R"({"key":"demo.user_password"})").ok, true);
+  EXPECT_EQ(call(dispatcher, "auth_create_firm", R"({"name":"First Firm"})").ok, true);
+  EXPECT_NE(call(dispatcher, "auth_seed_demo", "{}"), err("only an administrator may do this once users exist"));
+  EXPECT_EQ(call(dispatcher, "auth_create_user",
+                 R"({"req":{"username":"boss","password":"pw-boss","displayName":"Boss","role":"admin"}})")
+                .ok,
+            true);
+  // The first user closes setup to everyone but an administrator.
+  // (Arguments are still read first, so each call is well formed.)
+  for (const auto& row : kRows) {
+    if (row.rule != Rule::Setup) continue;
+    SCOPED_TRACE(row.command);
+    EXPECT_EQ(call(dispatcher, row.command, row.body), err("only an administrator may do this once users exist"));
+  }
+  EXPECT_TRUE(call(dispatcher, "auth_login", R"({"username":"boss","password":"pw-boss"})").ok);
+  EXPECT_EQ(call(dispatcher, "settings_get", R"({"key":"nothing.here"})"), test::ok("null"));
+}
+
+}  // namespace
+}  // namespace orv::app
