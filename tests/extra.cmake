@@ -1,5 +1,6 @@
 # Front-end tests: Vitest for the page's own logic, and the built page in
-# Debian's Chromium, opened from disk as the exported web build is.
+# Debian's Chromium, opened from disk as the exported web build is and served
+# by this build's program.
 set(web_dir ${PROJECT_SOURCE_DIR}/web)
 
 add_test(NAME web_unit COMMAND npm test --prefix ${web_dir})
@@ -10,6 +11,12 @@ if(TARGET orv_shell)
   set_tests_properties(web_exported_page PROPERTIES
       LABELS web TIMEOUT 300
       ENVIRONMENT "ORVELLINE_WEB_DIST=${PROJECT_BINARY_DIR}/web_export")
+
+  # The served page against the real back end (orvelline --serve).
+  add_test(NAME web_sign_in COMMAND node --test ${web_dir}/browser-tests/sign-in.test.mjs)
+  set_tests_properties(web_sign_in PROPERTIES
+      LABELS web TIMEOUT 300
+      ENVIRONMENT "ORVELLINE_BIN=$<TARGET_FILE:orvelline>")
 endif()
 
 # The integrations tests run an HTTPS stand-in for the AI services in process

@@ -69,19 +69,25 @@ describe('sign-in screen against the back end', () => {
   test('each demo role signs in, sees its header, and logs out of the back end too', async () => {
     for (const user of DEMO_USERS) {
       await openSignIn();
+      const answered = page.waitForResponse(isIpc('auth_login'));
       const sent = await signIn(`  ${user.username} `, user.password);
       assert.deepEqual(sent, { username: user.username, password: user.password });
+      const signedIn = (await (await answered).json()).user;
 
       const header = page.getByRole('banner');
       await header.getByTestId('role-badge').getByText(user.label, { exact: true }).waitFor();
       assert.equal(await header.getByTestId('display-name').textContent(), user.displayName);
       await page.getByRole('heading', { level: 1, name: user.label }).waitFor();
 
+      // The back end holds the same user: it lists that user's own firms.
+      const firms = await serve.ipc('auth_user_firms', { userId: signedIn.id });
+      assert.equal(firms.status, 200, `${user.username}: ${JSON.stringify(firms.body)}`);
+
       const logout = page.waitForResponse(isIpc('auth_logout'));
       await header.getByRole('button', { name: 'Log out' }).click();
-      const answer = await logout;
-      assert.equal(answer.status(), 200, `${user.username}: auth_logout answered ${answer.status()}`);
+      assert.equal((await logout).status(), 200);
       await page.getByRole('heading', { name: 'Welcome back' }).waitFor();
+      assert.deepEqual(await serve.ipc('auth_user_firms', { userId: signedIn.id }), { status: 400, body: 'sign in first' });
     }
   });
 
