@@ -47,24 +47,26 @@ inline void install_recording_handler(DesktopSession& s) {
   s.sandbox.env().set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (s.sandbox.root() / "no-bus").string());
 }
 
-// Starts the display and GTK once; the window's thread is the caller's.
-// Nothing when that failed (the reason in error()).
+// Starts the display and GTK once; the window's thread is the caller's. The
+// session ends with the test program (the display stopped, the sandbox
+// removed). Check error() before use.
 inline DesktopSession* desktop_session() {
-  static DesktopSession* session = [] {
-    auto* s = new DesktopSession();
-    s->sandbox.env().set("GSETTINGS_BACKEND", "memory");
-    s->sandbox.env().set("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
-    install_recording_handler(*s);
-    if (!s->display.ok()) {
-      s->error = s->display.error();
+  static DesktopSession session;
+  static const bool started = [] {
+    session.sandbox.env().set("GSETTINGS_BACKEND", "memory");
+    session.sandbox.env().set("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+    install_recording_handler(session);
+    if (!session.display.ok()) {
+      session.error = session.display.error();
     } else if (!gtk_init_check(nullptr, nullptr)) {
-      s->error = "GTK could not open " + s->display.name();
+      session.error = "GTK could not open " + session.display.name();
     } else {
       shell::adopt_main_thread();
     }
-    return s;
+    return true;
   }();
-  return session;
+  (void)started;
+  return &session;
 }
 
 // Runs the main loop until `done` holds or the time is up; `done` is asked

@@ -25,7 +25,8 @@ if [[ ${2:-} != --on-display ]]; then
   [[ -s $work/no-display.err ]] || fail "without a display nothing was said on stderr"
   echo "ok: no display -> 101: $(head -1 "$work/no-display.err")"
 
-  exec xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$program" --on-display
+  xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$program" --on-display
+  exit
 fi
 
 log=$(mktemp)
