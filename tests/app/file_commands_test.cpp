@@ -5,12 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/commands.h"
 #include "app/dispatcher.h"
-#include "app/registry.h"
 #include "app/scripted_dialogs.h"
 #include "support/dispatch_call.h"
 #include "support/file_contents.h"
+#include "support/practice.h"
 #include "support/recording_opener.h"
 #include "support/temp_dir.h"
 
@@ -38,21 +37,20 @@ std::string audit_pdf_args(const std::string& file_name, const std::string& byte
 
 Answer ok_path(const fs::path& path) { return ok(nlohmann::json(path.string()).dump()); }
 
-// The real command set on a sandboxed data folder, with scripted dialogs, a
-// recording opener and (until sign-in lands here) a probe that signs in.
+// The real command set on a sandboxed practice, with scripted dialogs and a
+// recording opener. Nobody is signed in at the start; saving needs only a
+// signed-in user, so the least of them (a client) signs in.
 struct FileCommands : ::testing::Test {
   test::DataSandbox sandbox;
   ScriptedDialogs dialogs;
   test::RecordingOpener opener;
-  Dispatcher dispatcher{Services{.dialogs = &dialogs, .opener = &opener}, with_sign_in_probe()};
+  Dispatcher dispatcher{Services{.dialogs = &dialogs, .opener = &opener}};
 
-  static Registry with_sign_in_probe() {
-    Registry r = app_registry();
-    r.add(sync("probe_sign_in", access::anyone,
-               [](Call& c) { c.session().sign_in({7, "aina", "accountant", 1}); }));
-    return r;
+  void SetUp() override {
+    test::make_practice(dispatcher);
+    dispatcher.sign_out();
   }
-  void sign_in() { ASSERT_EQ(call(dispatcher, "probe_sign_in", "{}"), ok("null")); }
+  void sign_in() { test::sign_in_as(dispatcher, "client"); }
   fs::path resources() const { return sandbox.root() / "resources"; }
 };
 
@@ -145,8 +143,8 @@ TEST_F(FileCommands, WebBuildExportCopiesTheTreeOrSaysWhyNot) {
 }
 
 TEST_F(FileCommands, WithoutDialogsTheWaitFails) {
-  Dispatcher headless{Services{.opener = &opener}, with_sign_in_probe()};
-  ASSERT_EQ(call(headless, "probe_sign_in", "{}"), ok("null"));
+  Dispatcher headless{Services{.opener = &opener}};
+  test::sign_in_as(headless, "client");
   EXPECT_EQ(call(headless, "export_web_build", "{}"), err("failed to await dialog: no dialog can be shown here"));
   EXPECT_EQ(call(headless, "save_audit_pdf_file", audit_pdf_args("a", kPdf)),
             err("failed to await dialog: no dialog can be shown here"));
