@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/json_body.h"
 #include "shell/main_thread.h"
 #include "shell/page_scripts.h"
 #include "shell/token.h"
@@ -186,12 +187,12 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     return;
   } else {
     const auto json = text_property(message, "json");
-    auto parsed = nlohmann::json::parse(json.value_or(""), nullptr, false);
-    if (parsed.is_discarded()) {
-      pending->answer({false, error_json("the command's arguments are not valid JSON")});
+    auto parsed = app::parse_json_body(json.value_or(""));
+    if (!parsed) {
+      pending->answer({false, error_json(parsed.error())});
       return;
     }
-    body = std::move(parsed);
+    body = std::move(*parsed);
   }
 
   invoke_(*name, std::move(body), [pending](app::Answer answer) {

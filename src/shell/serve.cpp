@@ -15,6 +15,7 @@
 
 #include "app/dialogs.h"
 #include "app/dispatcher.h"
+#include "app/json_body.h"
 #include "app/opener.h"
 #include "app/scripted_dialogs.h"
 #include "core/text.h"
@@ -122,12 +123,12 @@ class Server {
     if (req.get_header_value("Content-Type").starts_with("application/octet-stream")) {
       body = app::RawBytes{req.body};
     } else {
-      auto parsed = nlohmann::json::parse(req.body.empty() ? std::string("{}") : req.body, nullptr, false);
-      if (parsed.is_discarded()) {
-        answer_text(res, 400, "the command's arguments are not valid JSON");
+      auto parsed = app::parse_json_body(req.body.empty() ? std::string_view("{}") : std::string_view(req.body));
+      if (!parsed) {
+        answer_text(res, 400, parsed.error());
         return;
       }
-      body = std::move(parsed);
+      body = std::move(*parsed);
     }
 
     // Commands are taken one at a time, as on the window's thread; an

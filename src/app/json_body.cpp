@@ -1,0 +1,45 @@
+#include "app/json_body.h"
+
+namespace orv::app {
+namespace {
+
+// The deepest nesting of arrays and objects, ignoring brackets inside strings.
+int nesting_depth(std::string_view text) {
+  int depth = 0;
+  int deepest = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
+Result<nlohmann::json, std::string> parse_json_body(std::string_view text) {
+  if (nesting_depth(text) > kMaxBodyDepth) {
+    return unexpected(std::string("the command's arguments are nested too deeply"));
+  }
+  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return unexpected(std::string("the command's arguments are not valid JSON"));
+  return parsed;
+}
+
+}  // namespace orv::app
