@@ -17,6 +17,11 @@ if(TARGET orv_shell)
   set_tests_properties(web_sign_in PROPERTIES
       LABELS web TIMEOUT 300
       ENVIRONMENT "ORVELLINE_BIN=$<TARGET_FILE:orvelline>")
+
+  add_test(NAME web_error_log COMMAND node --test ${web_dir}/browser-tests/error-log.test.mjs)
+  set_tests_properties(web_error_log PROPERTIES
+      LABELS web TIMEOUT 300
+      ENVIRONMENT "ORVELLINE_BIN=$<TARGET_FILE:orvelline>")
 endif()
 
 # The integrations tests run an HTTPS stand-in for the AI services in process

@@ -117,3 +117,49 @@ export async function launchBrowser() {
     },
   };
 }
+
+// One back end with a browser page ready to open it: what a served test needs.
+export async function startServedPage() {
+  const serve = await startServe();
+  let browser;
+  try {
+    browser = await launchBrowser();
+  } catch (error) {
+    await serve.stop();
+    throw error;
+  }
+  const page = await browser.context.newPage();
+  return {
+    serve,
+    page,
+    async stop() {
+      await browser.close();
+      await serve.stop();
+    },
+  };
+}
+
+// Matches the page's request or response of one back-end command.
+export const isIpc = (cmd) => (message) => new URL(message.url()).pathname === `/ipc/${cmd}`;
+
+// Sets the demo passwords, which the back end allows before any user exists.
+export async function setDemoPasswords(serve, { admin, user }) {
+  for (const [key, value] of [['demo.admin_password', admin], ['demo.user_password', user]]) {
+    const answer = await serve.ipc('settings_set', { key, value });
+    if (answer.status !== 200) throw new Error(`settings_set ${key}: ${JSON.stringify(answer.body)}`);
+  }
+}
+
+export async function openSignIn(page, serve) {
+  await page.goto(serve.url);
+  await page.getByRole('heading', { name: 'Welcome back' }).waitFor();
+}
+
+// Types the name and password and presses Enter; answers what the page sent.
+export async function signIn(page, username, password) {
+  await page.getByLabel('Username').fill(username);
+  await page.getByLabel('Password').fill(password);
+  const request = page.waitForRequest(isIpc('auth_login'));
+  await page.getByLabel('Password').press('Enter');
+  return (await request).postDataJSON();
+}

@@ -3,7 +3,7 @@
 // database, the later steps need the seeded users.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, startServe } from './harness.mjs';
+import { isIpc, openSignIn as openSignInPage, setDemoPasswords, signIn as signInPage, startServedPage } from './harness.mjs';
 
 const ADMIN_PASSWORD = 'Admin-pass-1';
 const USER_PASSWORD = '  user pass 1  '; // spaces must reach the back end unchanged
@@ -16,45 +16,26 @@ const DEMO_USERS = [
   { username: 'client', password: USER_PASSWORD, label: 'Client', displayName: 'Gamma Electrical Engineering' },
 ];
 
-const isIpc = (cmd) => (message) => new URL(message.url()).pathname === `/ipc/${cmd}`;
-
 describe('sign-in screen against the back end', () => {
+  let session;
   let serve;
-  let browser;
   let page;
 
   before(async () => {
-    serve = await startServe();
-    browser = await launchBrowser();
-    page = await browser.context.newPage();
-    // Before any user exists the demo passwords may be set without signing in.
-    for (const [key, value] of [['demo.admin_password', ADMIN_PASSWORD], ['demo.user_password', USER_PASSWORD]]) {
-      assert.deepEqual(await serve.ipc('settings_set', { key, value }), { status: 200, body: null });
-    }
+    session = await startServedPage();
+    ({ serve, page } = session);
+    await setDemoPasswords(serve, { admin: ADMIN_PASSWORD, user: USER_PASSWORD });
   });
 
-  after(async () => {
-    await browser?.close();
-    await serve?.stop();
-  });
+  after(() => session?.stop());
 
   const errorBox = () => page.getByRole('alert');
   const statusBox = () => page.getByRole('status');
   const usernameField = () => page.getByLabel('Username');
   const passwordField = () => page.getByLabel('Password');
 
-  async function openSignIn() {
-    await page.goto(serve.url);
-    await page.getByRole('heading', { name: 'Welcome back' }).waitFor();
-  }
-
-  async function signIn(username, password) {
-    await usernameField().fill(username);
-    await passwordField().fill(password);
-    const request = page.waitForRequest(isIpc('auth_login'));
-    await passwordField().press('Enter');
-    return (await request).postDataJSON();
-  }
+  const openSignIn = () => openSignInPage(page, serve);
+  const signIn = (username, password) => signInPage(page, username, password);
 
   test('seeding the demo accounts fills in admin and empties the password', async () => {
     await openSignIn();

@@ -1,0 +1,83 @@
+// The help drawer's error log against the real back end: an error the page
+// logged is saved by "Save error log file" into the program's logs folder.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { openSignIn, setDemoPasswords, signIn, startServedPage } from './harness.mjs';
+
+const ADMIN_PASSWORD = 'Admin-pass-1';
+
+describe('help drawer error log against the back end', () => {
+  let session;
+  let serve;
+  let page;
+
+  before(async () => {
+    session = await startServedPage();
+    ({ serve, page } = session);
+    await setDemoPasswords(serve, { admin: ADMIN_PASSWORD, user: 'User-pass-1' });
+    assert.equal((await serve.ipc('auth_seed_demo')).status, 200);
+  });
+
+  after(() => session?.stop());
+
+  const helpDialog = () => page.getByRole('dialog', { name: 'Orvelline — Help & User Guide' });
+  const openHelp = () => page.getByRole('button', { name: 'Open help and user guide' }).click();
+  const storedLog = () => page.evaluate(() => JSON.parse(localStorage.getItem('orvelline.errorlog')));
+
+  async function signInAsAdmin() {
+    await openSignIn(page, serve);
+    await signIn(page, 'admin', ADMIN_PASSWORD);
+    await page.getByRole('button', { name: 'Log out' }).waitFor();
+  }
+
+  test('a wrong password is logged and saved by "Save error log file" into the logs folder', async () => {
+    await openSignIn(page, serve);
+    await page.evaluate(() => localStorage.clear());
+    await signIn(page, 'admin', 'not the password');
+    await page.getByRole('alert').getByText('invalid username or password', { exact: true }).waitFor();
+    await signIn(page, 'admin', ADMIN_PASSWORD);
+
+    await openHelp();
+    const dialog = helpDialog();
+    await dialog.waitFor();
+    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Close help');
+    await dialog.getByText('1 entries', { exact: true }).waitFor();
+    await dialog.getByRole('listitem').getByText('invalid username or password', { exact: true }).waitFor();
+
+    await dialog.getByRole('button', { name: 'Save error log file' }).click();
+    const status = dialog.getByRole('status');
+    await status.getByText(/^Saved: /).waitFor();
+    const savedPath = (await status.textContent()).slice('Saved: '.length);
+
+    assert.equal(path.dirname(savedPath), path.join(serve.dataDir, 'data', 'orvelline_modular', 'logs'));
+    assert.match(path.basename(savedPath), /^errorlog-\d{8}-\d{6}\.json$/);
+    const saved = JSON.parse(await readFile(savedPath, 'utf8'));
+    assert.deepEqual(Object.keys(saved), ['app', 'exportedAt', 'entries']);
+    assert.equal(saved.app, 'Orvelline Modular');
+    assert.deepEqual(saved.entries, await storedLog());
+    assert.ok(saved.entries.some((e) => e.level === 'error' && e.source === 'login'
+      && e.message === 'invalid username or password'));
+  });
+
+  test('the drawer closes by its button, by Escape and by a press on the veil, not by one inside', async () => {
+    await signInAsAdmin();
+    const dialog = helpDialog();
+
+    await openHelp();
+    await dialog.getByRole('heading', { name: 'Orvelline — Help & User Guide' }).click();
+    await dialog.getByText('User guide', { exact: true }).click();
+    assert.ok(await dialog.isVisible());
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+
+    await openHelp();
+    await page.mouse.click(3, 3); // the veil, outside the dialog
+    await dialog.waitFor({ state: 'detached' });
+
+    await openHelp();
+    await dialog.getByRole('button', { name: 'Close help' }).click();
+    await dialog.waitFor({ state: 'detached' });
+  });
+});

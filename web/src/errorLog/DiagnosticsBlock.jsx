@@ -1,0 +1,47 @@
+import LogBadge, { logTone } from './LogBadge.jsx';
+import { downloadErrorLog } from './saving.js';
+import { clearErrorLog, countLogErrors, readLogEntries } from './store.js';
+
+// The counts the working area's diagnostics show. The shell reads them when the
+// application starts and keeps them, so they change only through this block's
+// buttons, not at each new entry.
+export function readDiagnosticsCounts() {
+  return { entries: readLogEntries().length, errors: countLogErrors() };
+}
+
+const BUTTON_CLASS =
+  'rounded-lg border border-slate-300 px-2.5 py-1 text-xs font-medium text-slate-700 hover:bg-slate-100 disabled:cursor-not-allowed disabled:opacity-50';
+
+// counts: { entries, errors }, held by the shell; onCountsChange receives new ones.
+export default function DiagnosticsBlock({ counts, onCountsChange }) {
+  const empty = counts.entries === 0;
+
+  const download = () => {
+    downloadErrorLog();
+    onCountsChange(readDiagnosticsCounts());
+  };
+
+  const clear = () => {
+    clearErrorLog();
+    onCountsChange({ entries: 0, errors: 0 });
+  };
+
+  return (
+    <section aria-labelledby="diagnostics-heading" className="flex flex-col gap-2">
+      <h2 id="diagnostics-heading" className="text-xs font-semibold tracking-wider text-slate-500 uppercase">
+        Diagnostics
+      </h2>
+      <LogBadge tone={logTone(counts.entries, counts.errors)}>
+        {counts.entries} logged · {counts.errors} errors
+      </LogBadge>
+      <div className="flex flex-wrap gap-2">
+        <button type="button" onClick={download} disabled={empty} className={BUTTON_CLASS}>
+          Download error log
+        </button>
+        <button type="button" onClick={clear} disabled={empty} className={BUTTON_CLASS}>
+          Clear
+        </button>
+      </div>
+    </section>
+  );
+}
