@@ -126,6 +126,10 @@ std::string ascii_lower(std::string_view text) {
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t pos = 0;
   while (pos < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {  // most text is ASCII
+      ++pos;
+      continue;
+    }
     bool valid = false;
     const auto d = decode_one(bytes.substr(pos), valid);
     if (!valid) return false;
