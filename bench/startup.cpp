@@ -73,16 +73,6 @@ std::vector<Process> children() {
   return found;
 }
 
-bool spin_until(const std::function<bool()>& done, int timeout_ms) {
-  bool timed_out = false;
-  const guint timer = g_timeout_add(static_cast<guint>(timeout_ms), [](gpointer flag) {
-    *static_cast<bool*>(flag) = true;
-    return G_SOURCE_REMOVE;
-  }, &timed_out);
-  while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
-  if (!timed_out) g_source_remove(timer);
-  return done();
-}
 
 using Milestones = std::vector<std::pair<const char*, Clock::time_point>>;
 
@@ -151,7 +141,7 @@ int main(int argc, char** argv) {
   LoadWatch watch{&loaded, &milestones};
   // The first moment the page exists, it calls the bridge.
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &watch);
-  if (!spin_until([&] { return !calls.empty() && loaded; }, 30000)) {
+  if (!orv::shell::spin_main_loop_until([&] { return !calls.empty() && loaded; }, 30000)) {
     std::fprintf(stderr, "the page never called the bridge\n");
     return 1;
   }
@@ -167,7 +157,7 @@ int main(int argc, char** argv) {
       "for (let i = 0; i < n; i++) await window.__ORVELLINE__.invoke('greet', {name: 'bench'}); return n;", -1,
       g_variant_new_parsed("{'n': <%i>}", kCalls), nullptr, nullptr, nullptr,
       [](GObject*, GAsyncResult*, gpointer flag) { *static_cast<bool*>(flag) = true; }, &done);
-  if (!spin_until([&] { return done; }, 60000) || calls.size() != static_cast<size_t>(kCalls)) {
+  if (!orv::shell::spin_main_loop_until([&] { return done; }, 60000) || calls.size() != static_cast<size_t>(kCalls)) {
     std::fprintf(stderr, "the round trips did not finish (%zu calls)\n", calls.size());
     return 1;
   }

@@ -149,6 +149,17 @@ auto query_one(Connection& conn, std::string_view sql, Read&& read, const Args&.
   return read(static_cast<const Statement&>(*stmt));
 }
 
+// Like query_one, but no row is none rather than an error.
+template <class Read, class... Args>
+auto query_optional(Connection& conn, std::string_view sql, Read&& read, const Args&... args)
+    -> DbResult<std::optional<decltype(read(std::declval<const Statement&>()))>> {
+  using Row = decltype(read(std::declval<const Statement&>()));
+  auto row = query_one(conn, sql, std::forward<Read>(read), args...);
+  if (row) return std::optional<Row>(std::move(*row));
+  if (row.error().is_no_rows()) return std::optional<Row>();
+  return unexpected(row.error());
+}
+
 // Runs `sql` with `args` and collects one value per row.
 template <class Read, class... Args>
 auto query_all(Connection& conn, std::string_view sql, Read&& read, const Args&... args)

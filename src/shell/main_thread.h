@@ -22,6 +22,11 @@ bool post_to_main(std::function<void()> fn);
 // threads waiting for it are released.
 void close_main_queue();
 
+// Turns the main loop until `done` holds or `timeout_ms` has passed; `done` is
+// asked at least every 20 ms, so it may also watch things outside the loop.
+// For programs that drive the window themselves (tests, benchmarks).
+bool spin_main_loop_until(const std::function<bool()>& done, int timeout_ms);
+
 // Runs fn on the window's thread and waits for its value; inline when already
 // there. Nothing when the queue has closed before fn could run.
 template <class F>

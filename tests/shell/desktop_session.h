@@ -69,26 +69,8 @@ inline DesktopSession* desktop_session() {
   return &session;
 }
 
-// Runs the main loop until `done` holds or the time is up; `done` is asked
-// at least every 20 ms, so it may also watch things outside the loop.
 inline bool spin_until(const std::function<bool()>& done, int timeout_ms = 15000) {
-  bool timed_out = false;
-  const guint timer = g_timeout_add(
-      static_cast<guint>(timeout_ms),
-      [](gpointer flag) {
-        *static_cast<bool*>(flag) = true;
-        return G_SOURCE_REMOVE;
-      },
-      &timed_out);
-  const guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  bool finished = done();
-  while (!finished && !timed_out) {
-    g_main_context_iteration(nullptr, TRUE);
-    finished = done();
-  }
-  g_source_remove(tick);
-  if (!timed_out) g_source_remove(timer);
-  return finished;
+  return shell::spin_main_loop_until(done, timeout_ms);
 }
 
 }  // namespace orv::test

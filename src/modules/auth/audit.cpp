@@ -16,14 +16,11 @@ Result<void, AuthError> record_audit(const AuditEntry& entry) {
 
   std::optional<std::int64_t> role_id;
   if (entry.firm && entry.user && entry.role) {
-    auto found = db::query_one(
+    auto found = db::query_optional(
         *conn, "SELECT id FROM firm_roles WHERE firm_id = ?1 AND user_id = ?2 AND role = ?3",
         [](const db::Statement& row) { return row.get_int(0); }, *entry.firm, *entry.user, *entry.role);
-    if (found) {
-      role_id = *found;
-    } else if (!found.error().is_no_rows()) {
-      return unexpected(AuthError::db(found.error()));
-    }
+    if (!found) return unexpected(AuthError::db(found.error()));
+    role_id = *found;
   }
 
   auto inserted = db::execute(

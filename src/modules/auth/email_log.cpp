@@ -53,12 +53,11 @@ Result<std::vector<EmailLog>, AuthError> list_email_logs(std::optional<std::int6
 Result<std::optional<std::string>, AuthError> firm_name(std::int64_t firm_id) {
   auto conn = open_auth_db();
   if (!conn) return unexpected(conn.error());
-  auto name = db::query_one(
+  auto name = db::query_optional(
       *conn, "SELECT name FROM firms WHERE id = ?1", [](const db::Statement& row) { return row.get_text(0); },
       firm_id);
-  if (name) return std::optional<std::string>(std::move(*name));
-  if (name.error().is_no_rows()) return std::optional<std::string>();
-  return unexpected(AuthError::db(name.error()));
+  if (!name) return unexpected(AuthError::db(name.error()));
+  return std::move(*name);
 }
 
 }  // namespace orv::auth

@@ -95,9 +95,9 @@ Result<void, AuthError> remove_firm_role(std::int64_t firm_role_id) {
 Result<bool, AuthError> ensure_firm_role(std::int64_t firm_id, std::int64_t user_id, std::string_view role) {
   auto conn = open_auth_db();
   if (!conn) return unexpected(conn.error());
-  auto existing = db::query_one(*conn, kFindFirmRole, read_id, firm_id, user_id, role);
-  if (existing) return false;
-  if (!existing.error().is_no_rows()) return unexpected(AuthError::db(existing.error()));
+  auto existing = db::query_optional(*conn, kFindFirmRole, read_id, firm_id, user_id, role);
+  if (!existing) return unexpected(AuthError::db(existing.error()));
+  if (*existing) return false;
   if (auto inserted =
           db::execute(*conn, "INSERT INTO firm_roles (firm_id, user_id, role) VALUES (?1, ?2, ?3)", firm_id, user_id, role);
       !inserted) {

@@ -26,12 +26,11 @@ constexpr std::array<std::string_view, 7> kSecretKeys = {
 Result<std::optional<std::string>, AuthError> read_stored(std::string_view key) {
   auto conn = open_auth_db();
   if (!conn) return unexpected(conn.error());
-  auto value = db::query_one(
+  auto value = db::query_optional(
       *conn, "SELECT value FROM app_settings WHERE key = ?1",
       [](const db::Statement& row) { return row.get_text(0); }, key);
-  if (value) return std::optional<std::string>(std::move(*value));
-  if (value.error().is_no_rows()) return std::optional<std::string>();
-  return unexpected(AuthError::db(value.error()));
+  if (!value) return unexpected(AuthError::db(value.error()));
+  return std::move(*value);
 }
 
 }  // namespace
