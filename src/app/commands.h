@@ -14,6 +14,10 @@ void add_account_commands(Registry& registry);
 // auditor's sign-offs.
 void add_engagement_commands(Registry& registry);
 
+// The bulk intake: the document checklist, uploads by path or through a
+// file dialog, and single documents chosen in a dialog.
+void add_intake_commands(Registry& registry);
+
 // File output: the draft report, the error log, audit PDFs and the web-build
 // export.
 void add_file_commands(Registry& registry);

@@ -49,6 +49,7 @@ const std::vector<Row> kRows = {
     {"ai_stability_text2image", R"({"prompt":"p"})", Rule::Staff},
     {"auth_user_firms", R"({"userId":{self}})", Rule::SignedIn},
     {"eng_list_clients", "{}", Rule::Staff},
+    {"intake_completeness", R"({"clientId":987654})", Rule::Staff},
     // Staff in scope or a client on its own client: every role, for a client
     // id that names nothing (who reaches which client: client_scope_test).
     {"eng_update_client", R"({"clientId":987654,"email":null})", Rule::SignedIn},

@@ -60,7 +60,7 @@ const std::vector<Listed>& command_set() {
       {"eng_sign_off", S, {{"req", "SignOffRequest"}}, false},
       {"eng_list_sign_offs", S, {{"clientId", "i?"}}, false},
       {"eng_client_stats", S, {}, false},
-      {"intake_completeness", S, {{"clientId", "i"}}, false},
+      {"intake_completeness", S, {{"clientId", "i"}}, true},
       {"intake_upload_paths", S,
        {{"firmId", "i"}, {"userId", "i"}, {"role", "s"}, {"clientId", "i?"}, {"autoCreateName", "s?"},
         {"sources", "[s]"}},
