@@ -112,7 +112,9 @@ function monthOfWord(word) {
   return MONTH_WORDS[lower] ?? MONTH_WORDS[lower.slice(0, 3)] ?? null;
 }
 
-const MONTH_WORD_DATE = /(\d{1,2})(?:st|nd|rd|th)?\s*[.\-/,]?\s*([a-z]{3,9})\s*[.\-/,]?\s*(\d{2,4})/gi;
+// Blanks, an optional separator, blanks: written so that a long run of blanks
+// is not split every possible way between two blank runs.
+const MONTH_WORD_DATE = /(\d{1,2})(?:st|nd|rd|th)?\s*(?:[.\-/,]\s*)?([a-z]{3,9})\s*(?:[.\-/,]\s*)?(\d{2,4})/gi;
 const NUMERIC_DATE = /\b(\d{1,2})[/.-](\d{1,2})[/.-](\d{2,4})\b/g;
 
 export function findDates(text) {

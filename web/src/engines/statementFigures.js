@@ -93,27 +93,36 @@ function headingOf(text, table) {
 }
 
 const QUICKBOOKS_AMOUNT = /([-]?\s*(?:RM|RM\$)\s*)?([\d,]+(?:\.\d{1,2})?)\s*$/;
+// The amount and its prefix stand at the end of the line: only the line's tail
+// is searched, so a huge line costs no more than a short one.
+const AMOUNT_TAIL_CHARS = 96;
 
 // A QuickBooks line that ends with an amount: { name, value }, or null.
 function quickBooksLine(line) {
-  const match = QUICKBOOKS_AMOUNT.exec(line);
+  const tailStart = Math.max(0, line.length - AMOUNT_TAIL_CHARS);
+  const match = QUICKBOOKS_AMOUNT.exec(line.slice(tailStart));
   if (!match || !/\d/.test(match[2])) return null;
+  const at = tailStart + match.index;
   const prefix = match[1] ?? '';
   const bare = !/[.,]/.test(match[2]);
-  if (bare && !line.slice(match.index).includes('RM')) return null;
-  const before = line.slice(0, match.index).trim();
-  const negative = before.endsWith('-') || prefix.includes('-');
+  if (bare && !line.slice(at).includes('RM')) return null;
   const magnitude = parseFloat(match[2].replace(/,/g, ''));
+  if (!Number.isFinite(magnitude)) return null;
+  const before = line.slice(0, at).trim();
+  const negative = before.endsWith('-') || prefix.includes('-');
   return { name: before.replace(/\s*-+$/, ''), value: negative ? -magnitude : magnitude };
 }
 
-const WORKING_PAPER_AMOUNT = /([\d,]+\.\d{2})/g;
+// Amounts of two decimals. A run of digits and commas is taken whole, so the
+// search stays linear on long runs without a decimal point.
+const DIGIT_RUNS = /[\d,]+\.\d{2}|[\d,]+/g;
+const isAmount = (run) => run.includes('.');
 
 // A working-paper line with its amounts: { name, value, prior }, or null.
 function workingPaperLine(line) {
-  const amounts = [...line.matchAll(WORKING_PAPER_AMOUNT)].map((match) => plainNumber(match[1]));
+  const amounts = [...line.matchAll(DIGIT_RUNS)].map((match) => match[0]).filter(isAmount).map(plainNumber);
   if (amounts.length === 0) return null;
-  const name = line.replace(WORKING_PAPER_AMOUNT, ' ').replace(/[\t()]/g, ' ').replace(/\s+/g, ' ').trim();
+  const name = line.replace(DIGIT_RUNS, (run) => (isAmount(run) ? ' ' : run)).replace(/[\t()]/g, ' ').replace(/\s+/g, ' ').trim();
   return { name, value: amounts[0], prior: amounts.length > 1 ? amounts[1] : null };
 }
 
@@ -347,10 +356,13 @@ const WORKING_PAPER_TB_SKIPPED = [
 const LEADING_AMOUNT_ACCOUNT = /^(?:([\d,]+\.\d{2})\s*)?([0-9A-Z]+\/\d{3})\s+(.+)$/;
 const TRAILING_AMOUNT_ACCOUNT = /^([0-9A-Z]+\/\d{3})\s+(.+?)\s+([\d,]+\.\d{2})(?:\s+[\d,]+\.\d{2})*\s*$/;
 
+// No account line runs this long; longer lines are not matched at all.
+const ACCOUNT_LINE_MAX_CHARS = 1000;
+
 export function parseWorkingPaperTrialBalance(text) {
   const accounts = [];
   for (const raw of statementLines(text)) {
-    if (WORKING_PAPER_TB_SKIPPED.some((pattern) => pattern.test(raw))) continue;
+    if (raw.length > ACCOUNT_LINE_MAX_CHARS || WORKING_PAPER_TB_SKIPPED.some((pattern) => pattern.test(raw))) continue;
     let amount;
     let rest;
     const leading = LEADING_AMOUNT_ACCOUNT.exec(raw);
