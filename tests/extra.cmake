@@ -22,6 +22,11 @@ if(TARGET orv_shell)
   set_tests_properties(web_error_log PROPERTIES
       LABELS web TIMEOUT 300
       ENVIRONMENT "ORVELLINE_BIN=$<TARGET_FILE:orvelline>")
+
+  add_test(NAME web_statements_pdf COMMAND node --test ${web_dir}/browser-tests/statements-pdf.test.mjs)
+  set_tests_properties(web_statements_pdf PROPERTIES
+      LABELS web TIMEOUT 300
+      ENVIRONMENT "ORVELLINE_BIN=$<TARGET_FILE:orvelline>")
 endif()
 
 # The integrations tests run an HTTPS stand-in for the AI services in process

@@ -6,6 +6,7 @@ import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import { chromium } from 'playwright-core';
+import { build } from 'vite';
 
 export const CHROMIUM = process.env.ORVELLINE_CHROMIUM ?? '/usr/bin/chromium';
 const SERVE_TIMEOUT_MS = 30_000;
@@ -162,4 +163,26 @@ export async function signIn(page, username, password) {
   const request = page.waitForRequest(isIpc('auth_login'));
   await page.getByLabel('Password').press('Enter');
   return (await request).postDataJSON();
+}
+
+// Bundles a module of the page's own code into one ES module for a test to
+// hand to the page (through page.route), leaving the assets it loads by URL
+// to the page.
+export async function bundleForPage(entry) {
+  const output = await build({
+    configFile: false,
+    logLevel: 'warn',
+    build: {
+      write: false,
+      minify: false,
+      modulePreload: false,
+      rollupOptions: {
+        input: entry,
+        preserveEntrySignatures: 'strict',
+        output: { format: 'es', inlineDynamicImports: true },
+      },
+    },
+  });
+  const [result] = Array.isArray(output) ? output : [output];
+  return result.output.find((chunk) => chunk.type === 'chunk' && chunk.isEntry).code;
 }
