@@ -139,22 +139,17 @@ const statedOr = (stated, fallback) => round2(stated ?? fallback);
 
 const PL_TOTAL_KEYS = ['income', 'costOfSales', 'grossProfit', 'expenses', 'otherExpenses', 'otherIncome', 'taxation', 'netEarnings'];
 
-export function parseQuickBooksProfitLoss(text) {
+// The reading both QuickBooks statements share: a heading line switches the
+// section, a named total is kept as stated, and every other amount line becomes
+// an item, after `takeLine` (answering true when it took the line) had its say.
+function readQuickBooksStatement(text, headings, totalsByName, takeLine = () => false) {
   const items = [];
   const stated = {};
   let section = null;
-  const totalsByName = [
-    [/^total\s+(for\s+)?(income|revenue)/, 'income'],
-    [/^total\s+(for\s+)?cost of sales/, 'costOfSales'],
-    [/^total\s+(for\s+)?expenses/, 'expenses'],
-    [/^total\s+(for\s+)?other expenses/, 'otherExpenses'],
-    [/^(gross profit)/, 'grossProfit'],
-    [/^(net earnings|net income|net profit)/, 'netEarnings'],
-  ];
   for (const raw of statementLines(text)) {
     const line = quickBooksLine(raw);
     if (!line) {
-      section = headingOf(raw, QUICKBOOKS_PL_HEADINGS) ?? section;
+      section = headingOf(raw, headings) ?? section;
       continue;
     }
     const lower = line.name.toLowerCase();
@@ -163,9 +158,22 @@ export function parseQuickBooksProfitLoss(text) {
       stated[total[1]] = line.value;
       continue;
     }
-    section = headingOf(line.name, QUICKBOOKS_PL_HEADINGS) ?? section;
+    if (takeLine(lower, line)) continue;
+    section = headingOf(line.name, headings) ?? section;
     items.push({ name: line.name, value: line.value, raw, section });
   }
+  return { items, stated };
+}
+
+export function parseQuickBooksProfitLoss(text) {
+  const { items, stated } = readQuickBooksStatement(text, QUICKBOOKS_PL_HEADINGS, [
+    [/^total\s+(for\s+)?(income|revenue)/, 'income'],
+    [/^total\s+(for\s+)?cost of sales/, 'costOfSales'],
+    [/^total\s+(for\s+)?expenses/, 'expenses'],
+    [/^total\s+(for\s+)?other expenses/, 'otherExpenses'],
+    [/^(gross profit)/, 'grossProfit'],
+    [/^(net earnings|net income|net profit)/, 'netEarnings'],
+  ]);
   const bySection = sumBySection(items);
   const income = statedOr(stated.income, bySection.income ?? 0);
   const costOfSales = statedOr(stated.costOfSales, bySection['cost of sales'] ?? 0);
@@ -182,11 +190,8 @@ export function parseQuickBooksProfitLoss(text) {
 }
 
 export function parseQuickBooksBalanceSheet(text) {
-  const items = [];
-  const stated = {};
   let netIncome = null;
-  let section = null;
-  const totalsByName = [
+  const { items, stated } = readQuickBooksStatement(text, QUICKBOOKS_BS_HEADINGS, [
     [/^total\s+(for\s+)?current assets/, 'currentAssets'],
     [/^total\s+(for\s+)?(long[- ]term|fixed|non[- ]current) assets/, 'longTermAssets'],
     [/^total\s+(for\s+)?(liabilities and shareholder|liabilities and equity)/, 'totalLiabilitiesEquity'],
@@ -194,27 +199,14 @@ export function parseQuickBooksBalanceSheet(text) {
     [/^total\s+(for\s+)?liabilities/, 'currentLiabilities'],
     [/^total\s+(for\s+)?(shareholders?[ ']*equity|equity)/, 'equity'],
     [/^total\s+(for\s+)?assets/, 'totalAssets'],
-  ];
-  for (const raw of statementLines(text)) {
-    const line = quickBooksLine(raw);
-    if (!line) {
-      section = headingOf(raw, QUICKBOOKS_BS_HEADINGS) ?? section;
-      continue;
-    }
-    const lower = line.name.toLowerCase();
-    const total = totalsByName.find(([pattern]) => pattern.test(lower));
-    if (total) {
-      stated[total[1]] = line.value;
-      continue;
-    }
+  ], (lower, line) => {
     if (/^(net earnings|net income|net profit)/.test(lower)) {
       netIncome = line.value;
-      continue;
+      return true;
     }
-    if (/^total\s+(for\s+)?/.test(lower)) continue;
-    section = headingOf(line.name, QUICKBOOKS_BS_HEADINGS) ?? section;
-    items.push({ name: line.name, value: line.value, raw, section });
-  }
+    // Any other total is dropped.
+    return /^total\s+(for\s+)?/.test(lower);
+  });
   const bySection = sumBySection(items);
   const currentAssets = statedOr(stated.currentAssets, bySection['current assets'] ?? 0);
   const longTermAssets = statedOr(stated.longTermAssets, bySection['long-term assets'] ?? 0);

@@ -3,8 +3,6 @@
 import { renderStatementsPdf } from '../engines/statementsPdf.js';
 import { FIXTURE_FIRM, fixturePackage } from './statementsFixture.js';
 
-export { fixturePackage };
-
 export async function renderFixturePdf(options) {
   const blob = await renderStatementsPdf(fixturePackage(options), { firm: FIXTURE_FIRM });
   return { type: blob.type, bytes: new Uint8Array(await blob.arrayBuffer()) };
