@@ -79,6 +79,9 @@ export function drawStatements(doc, pkg, firm) {
   const rule = (y, color, width) => {
     doc.save().moveTo(MARGIN, y).lineTo(MARGIN + CONTENT_WIDTH, y).lineWidth(width).strokeColor(color).stroke().restore();
   };
+  // The rule under a table's titles, 12 points below their top, or below the
+  // tallest title when one wraps.
+  const headerRule = (top) => rule(Math.max(top + 12, doc.y + 1), '#999999', 0.6);
   const ensureRoom = (need) => {
     if (doc.y + need > BREAK_Y) doc.addPage();
   };
@@ -177,7 +180,7 @@ export function drawStatements(doc, pkg, firm) {
     style('Helvetica-Bold', 8.5, '#111111');
     const top = doc.y;
     lineCells(cells(table.headers));
-    rule(top + 12, '#999999', 0.6);
+    headerRule(top);
     doc.moveDown(1.2);
     for (const values of table.rows) {
       style('Helvetica', 9, '#333333');
@@ -269,7 +272,7 @@ export function drawStatements(doc, pkg, firm) {
     const top = doc.y;
     const [first, second, third] = part.columns;
     lineCells([[first, 74, { width: 260 }], [second, 334, { width: 99, align: 'right' }], [third, 439, { width: 99, align: 'right' }]]);
-    rule(top + 12, '#999999', 0.6);
+    headerRule(top);
     doc.moveDown(1.2);
     for (const row of part.rows) {
       if (row.type === 'section') {
@@ -306,7 +309,7 @@ export function drawStatements(doc, pkg, firm) {
       style('Helvetica-Bold', 8.5, '#111111');
       const top = doc.y;
       lineCells(cells(header.columns));
-      rule(top + 12, '#999999', 0.6);
+      headerRule(top);
       doc.moveDown(1.2);
     }
     for (const row of rows) {
