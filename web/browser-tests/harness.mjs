@@ -6,7 +6,6 @@ import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import { chromium } from 'playwright-core';
-import { build } from 'vite';
 
 export const CHROMIUM = process.env.ORVELLINE_CHROMIUM ?? '/usr/bin/chromium';
 const SERVE_TIMEOUT_MS = 30_000;
@@ -169,6 +168,7 @@ export async function signIn(page, username, password) {
 // hand to the page (through page.route), leaving the assets it loads by URL
 // to the page.
 export async function bundleForPage(entry) {
+  const { build } = await import('vite');
   const output = await build({
     configFile: false,
     logLevel: 'warn',
