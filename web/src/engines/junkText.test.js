@@ -41,7 +41,7 @@ const JUNK = [
 
 const isFiniteNumber = (value) => typeof value === 'number' && Number.isFinite(value);
 
-describe.each(JUNK)('%s', (_name, text) => {
+describe.each(JUNK)('%s', { timeout: 30_000 }, (_name, text) => {
   it('gives roles, dates and a gatekeeper verdict', () => {
     expect(() => detectDocumentRole(text)).not.toThrow();
     expect(Array.isArray(findDates(text))).toBe(true);

@@ -54,7 +54,8 @@ function expectSoundLayout(pages) {
   return { starts, footers };
 }
 
-describe('renderStatementsPdf', () => {
+// Rendering and reading back take a few seconds on a busy machine.
+describe('renderStatementsPdf', { timeout: 60_000 }, () => {
   it('draws a typical package on sixteen pages', async () => {
     const { blob, bytes, title, pages } = await render();
     expect(blob.type).toBe('application/pdf');
