@@ -229,7 +229,6 @@ TEST_F(WindowTest, ShowsTheStoredPageAsASecureOriginUnderThePolicy) {
   EXPECT_EQ(page["missing"], 404);
 }
 
-<<<<<<< HEAD
 // The PDF writer's library is a module of its own among the stored files,
 // imported on first use by a URL relative to the page.
 TEST_F(WindowTest, ImportsThePdfWriterModuleAndWritesAPdf) {
@@ -248,7 +247,8 @@ TEST_F(WindowTest, ImportsThePdfWriterModuleAndWritesAPdf) {
   )JS"));
   EXPECT_EQ(pdf["head"], "%PDF-") << pdf.dump();
   EXPECT_GT(pdf.value("size", 0), 500) << pdf.dump();
-=======
+}
+
 TEST_F(WindowTest, ThePolicyStopsScriptsThatMarkupOrTextWouldRun) {
   const json outcome = json::parse(run_js(R"JS(
     const violations = [];
@@ -315,7 +315,6 @@ TEST_F(WindowTest, SigningInThroughThePageWorksUnderThePolicy) {
   EXPECT_EQ(outcome["signedIn"], true) << outcome.dump();
   EXPECT_EQ(outcome["heading"], "Auditor dashboard");
   EXPECT_EQ(outcome["violations"], json::array());
->>>>>>> main
 }
 
 TEST_F(WindowTest, BridgeCarriesCommandsBothWays) {

@@ -16,14 +16,12 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const ENTRY_PATH = '/__statements-in-page.mjs';
 
 let served;
-const pageErrors = [];
 const assetRequests = [];
 
 before(async () => {
   const code = await bundleForPage(path.join(here, '../src/testing/statementsInPage.js'));
   served = await startServedPage();
   const { page, serve } = served;
-  page.on('pageerror', (error) => pageErrors.push(error.message));
   page.on('request', (request) => {
     if (new URL(request.url()).pathname.endsWith('/pdfkit.mjs')) assetRequests.push(request.url());
   });
@@ -64,5 +62,5 @@ test('the browser build renders the same pages and text as the Node build', asyn
   }
   assert.equal(assetRequests.length, 1, `the PDFKit asset was fetched ${assetRequests.length} times`);
   assert.match(assetRequests[0], /\/assets\/pdfkit\.mjs$/);
-  assert.deepEqual(pageErrors, []);
+  served.assertNoPageProblems();
 });
