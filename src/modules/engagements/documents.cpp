@@ -19,11 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = EngagementError::Kind;
 
-bool is_existing_regular_file(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(path, ec);
-}
-
 Result<void, EngagementError> set_document_text(std::string_view column, std::int64_t document_id,
                                                 const std::string& value) {
   auto conn = open_main_db();
@@ -64,7 +59,7 @@ Result<Document, EngagementError> query_document_by_id(db::Connection& conn, std
 
 Result<Document, EngagementError> add_document(std::int64_t client_id, std::optional<std::int64_t> uploaded_by,
                                                const std::string& source_path) {
-  if (!is_existing_regular_file(source_path)) return unexpected(EngagementError::of(Kind::NoSourceFile));
+  if (!platform::names_regular_file(source_path)) return unexpected(EngagementError::of(Kind::NoSourceFile));
   const auto last = last_path_component(source_path);
   const std::string file_name = last ? lossy_utf8(*last) : std::string("document");
   const std::string kind = file_kind_of(file_name);

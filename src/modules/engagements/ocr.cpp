@@ -15,18 +15,13 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = EngagementError::Kind;
 
-bool names_regular_file(const fs::path& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
 platform::ProcessOptions options_with(std::chrono::milliseconds time_limit) {
   // One thread: several OCR runs at once must not each take every core.
   return platform::ProcessOptions{.time_limit = time_limit, .environment = {{"OMP_THREAD_LIMIT", "1"}}};
 }
 
 std::optional<std::string> find_tesseract(std::chrono::milliseconds time_limit) {
-  if (auto named = platform::env_text("ORVELLINE_TESSERACT"); named && names_regular_file(*named)) {
+  if (auto named = platform::env_text("ORVELLINE_TESSERACT"); named && platform::names_regular_file(*named)) {
     // Absolute, so a name without a folder is that file and not a PATH search.
     std::error_code ec;
     auto absolute = fs::absolute(*named, ec);
@@ -53,7 +48,7 @@ Result<std::string, EngagementError> run_tesseract_ocr(const std::string& image_
   // by its absolute path so that it can never read as an option.
   std::error_code ec;
   const auto image = fs::absolute(image_path, ec);
-  if (image_path.empty() || ec || !names_regular_file(image)) {
+  if (image_path.empty() || ec || !platform::names_regular_file(image)) {
     return unexpected(EngagementError::of(Kind::TesseractFailed));
   }
   auto run = platform::run_process(*program, {image.string(), "stdout", "-l", "eng"}, options_with(time_limit));
