@@ -150,6 +150,17 @@ TEST_F(DocumentStore, ImagesAreReadByOcrAndOthersNever) {
   EXPECT_EQ(ok_call("eng_client_stats", json::object()), (json{{client_, 3, 1}}));
 }
 
+TEST_F(DocumentStore, TheIntakeSetsCategoryAndDocumentType) {
+  auto added = add_document(client_, std::nullopt, source("tb.xlsx").string());
+  ASSERT_TRUE(added);
+  EXPECT_TRUE(set_document_category(added->id, "financials"));
+  EXPECT_TRUE(set_document_doc_type(added->id, "financial_statements"));
+  EXPECT_TRUE(set_document_doc_type(987654, "other"));  // no row: no error
+  auto conn = raw_db();
+  EXPECT_EQ(test::sql_texts(conn, "SELECT category || ' ' || doc_type FROM documents"),
+            std::vector<std::string>{"financials financial_statements"});
+}
+
 TEST_F(DocumentStore, WithoutTesseractAnImageIsStoredWithoutText) {
   auto scan = add_document(client_, std::nullopt, source("scan.png").string());
   ASSERT_TRUE(scan);
