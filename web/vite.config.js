@@ -1,6 +1,7 @@
 import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
 import { defineConfig } from 'vite';
+import { copiedAssets } from './vite/copiedAssets.js';
 
 // The built page must also open from disk (the exported web build), where
 // browsers refuse module scripts and cross-origin attributes on file:// pages.
@@ -20,7 +21,15 @@ function classicScriptPage() {
 
 export default defineConfig({
   base: './',
-  plugins: [react(), tailwindcss(), classicScriptPage()],
+  plugins: [
+    react(),
+    tailwindcss(),
+    classicScriptPage(),
+    copiedAssets({
+      'assets/pdf.mjs': 'pdfjs-dist/build/pdf.min.mjs',
+      'assets/pdf.worker.mjs': 'pdfjs-dist/build/pdf.worker.min.mjs',
+    }),
+  ],
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -15,7 +15,3 @@ export function pageLines(items) {
     .map(([, row]) => row.sort((a, b) => a.x - b.x).map(({ text }) => text).join(' ').trim());
 }
 
-// The lines of all pages, page after page, one text.
-export function documentText(pages) {
-  return pages.flatMap(pageLines).join('\n');
-}

@@ -1,5 +1,5 @@
 import { expect, test } from 'vitest';
-import { documentText, pageLines } from './pdfLines.js';
+import { pageLines } from './pdfLines.js';
 
 const item = (str, x, y) => ({ str, transform: [1, 0, 0, 1, x, y] });
 
@@ -13,6 +13,3 @@ test.each([
   expect(pageLines(items)).toEqual(lines);
 });
 
-test('pages follow one another', () => {
-  expect(documentText([[item('page one', 0, 100)], [item('page two', 0, 800)], []])).toBe('page one\npage two');
-});

@@ -1,0 +1,48 @@
+// Text of a PDF file through pdf.js, which parses in its own worker. pdf.js
+// and its worker are assets fetched on first use.
+import { assetUrl, loadAsset, loadModuleAsset } from '../engines/assets.js';
+import { pageLines } from '../engines/pdfLines.js';
+
+const PDFJS = 'assets/pdf.mjs';
+const PDFJS_WORKER = 'assets/pdf.worker.mjs';
+
+function loadPdfjs() {
+  return loadAsset('pdfjs', async () => {
+    const pdfjs = await loadModuleAsset(PDFJS);
+    pdfjs.GlobalWorkerOptions.workerSrc = assetUrl(PDFJS_WORKER);
+    return pdfjs;
+  });
+}
+
+// pdf.js names the two failures users meet most in words of its own.
+function readableFailure(error) {
+  if (error?.name === 'PasswordException') {
+    return new Error('This PDF is password-protected. Remove the password and try again.');
+  }
+  if (error?.name === 'InvalidPDFException') return new Error(`This file is not a readable PDF: ${error.message}`);
+  return error;
+}
+
+// The lines of all pages, top to bottom and page after page, joined with LF.
+export async function extractPdfText(file) {
+  const pdfjs = await loadPdfjs();
+  const task = pdfjs.getDocument({
+    data: new Uint8Array(await file.arrayBuffer()),
+    isEvalSupported: false,
+  });
+  try {
+    const document = await task.promise;
+    const lines = [];
+    for (let number = 1; number <= document.numPages; number += 1) {
+      const page = await document.getPage(number);
+      const content = await page.getTextContent();
+      lines.push(...pageLines(content.items));
+      page.cleanup();
+    }
+    return lines.join('\n');
+  } catch (error) {
+    throw readableFailure(error);
+  } finally {
+    await task.destroy();
+  }
+}

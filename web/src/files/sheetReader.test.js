@@ -1,0 +1,106 @@
+import { Worker as ThreadWorker } from 'node:worker_threads';
+import * as xlsx from 'xlsx/xlsx.mjs';
+import { afterEach, describe, expect, test, vi } from 'vitest';
+import { toIsoDate } from '../engines/ledger/values.js';
+import { prototypeWritingWorkbook, workbookBytes } from '../testing/workbooks.js';
+import { firstSheetRows } from './sheetCells.js';
+import { SHEET_SIZE_LIMIT, TOO_LARGE, TOO_SLOW, readSheetRows } from './sheetReader.js';
+
+// A Web Worker made of a Node worker thread running the worker's code.
+function threadWorker() {
+  const thread = new ThreadWorker(new URL('../testing/sheetThread.mjs', import.meta.url));
+  const worker = {
+    answers: [],
+    onmessage: null,
+    onerror: null,
+    postMessage: (message, transfer) => thread.postMessage(message, transfer),
+    terminate: vi.fn(() => thread.terminate()),
+  };
+  thread.on('message', (data) => {
+    worker.answers.push(data);
+    worker.onmessage?.({ data });
+  });
+  thread.on('error', (error) => worker.onerror?.({ message: error.message }));
+  return worker;
+}
+
+const fileOf = (name, bytes) => new File([bytes], name);
+
+describe('date cells', () => {
+  const zone = process.env.TZ;
+  afterEach(() => {
+    process.env.TZ = zone;
+  });
+
+  test.each(['Asia/Kuala_Lumpur', 'UTC', 'America/Los_Angeles'])('keep their calendar day in %s', (timeZone) => {
+    process.env.TZ = timeZone;
+    const bytes = workbookBytes([['Date'], [''], [''], ['']], { dateCells: [['A2', 46034], ['A3', 27546], ['A4', 45000.75]] });
+    const rows = firstSheetRows(xlsx, bytes, { csv: false });
+    expect(rows.slice(1).map(([cell]) => [cell instanceof Date, toIsoDate(cell)])).toEqual([
+      [true, '2026-01-12'], [true, '1975-06-01'], [true, '2023-03-15'],
+    ]);
+  });
+});
+
+test('CSV cells arrive as the text they are', () => {
+  const csv = 'Date,Invoice No,Amount\n05/06/2026,001,"1,500.00"\n';
+  expect(firstSheetRows(xlsx, csv, { csv: true })).toEqual([
+    ['Date', 'Invoice No', 'Amount'],
+    ['05/06/2026', '001', '1,500.00'],
+  ]);
+});
+
+describe('readSheetRows', () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  test('reads a workbook in a worker and ends the worker', async () => {
+    const rows = Array.from({ length: 4500 }, (_, i) => [`INV-${i}`, i]);
+    const worker = threadWorker();
+    const answer = await readSheetRows(fileOf('ledger.xlsx', workbookBytes([['Invoice', 'Amount'], ...rows])), {
+      createWorker: () => worker,
+    });
+    expect(answer).toHaveLength(4501);
+    expect(answer[4500]).toEqual(['INV-4499', 4499]);
+    expect(worker.answers.filter(({ type }) => type === 'rows')).toHaveLength(3);
+    expect(worker.terminate).toHaveBeenCalledOnce();
+  });
+
+  test('a crafted workbook writes into the worker\'s Object.prototype, never the page\'s', async () => {
+    const worker = threadWorker();
+    const rows = await readSheetRows(fileOf('crafted.xlsx', prototypeWritingWorkbook()), { createWorker: () => worker });
+    expect(rows).toEqual([['Invoice', 'Amount'], ['INV-1', 5]]);
+    expect(worker.answers.at(-1)).toMatchObject({ type: 'done', threadPolluted: true });
+    expect(Object.hasOwn(Object.prototype, 'c')).toBe(false);
+    expect(Object.getPrototypeOf(rows[0])).toBe(Array.prototype);
+  });
+
+  test('an unreadable file rejects with the reader\'s text', async () => {
+    const worker = threadWorker();
+    await expect(readSheetRows(fileOf('broken.xlsx', new Uint8Array([0x50, 0x4b, 3, 4, 1, 2, 3, 4, 5, 6, 7, 8, 9])), {
+      createWorker: () => worker,
+    })).rejects.toThrow('Unsupported ZIP encryption');
+    expect(worker.terminate).toHaveBeenCalledOnce();
+  });
+
+  test('a worker that does not answer within the limit is ended', async () => {
+    vi.useFakeTimers();
+    const silent = { postMessage: vi.fn(), terminate: vi.fn() };
+    const reading = readSheetRows(fileOf('slow.xlsx', new Uint8Array(8)), { createWorker: () => silent });
+    const outcome = expect(reading).rejects.toThrow(TOO_SLOW);
+    await vi.advanceTimersByTimeAsync(59_999);
+    expect(silent.terminate).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    await outcome;
+    expect(silent.terminate).toHaveBeenCalledOnce();
+  });
+
+  test('a file above the size cap is refused unread and starts no worker', async () => {
+    const file = { name: 'huge.xlsx', size: SHEET_SIZE_LIMIT + 1, arrayBuffer: vi.fn(), text: vi.fn() };
+    const createWorker = vi.fn();
+    await expect(readSheetRows(file, { createWorker })).rejects.toThrow(TOO_LARGE);
+    expect(file.arrayBuffer).not.toHaveBeenCalled();
+    expect(createWorker).not.toHaveBeenCalled();
+  });
+});
