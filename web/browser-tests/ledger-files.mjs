@@ -7,7 +7,7 @@ import * as xlsx from 'xlsx/xlsx.mjs';
 export function workbook(rows, bookType = 'xlsx') {
   const book = xlsx.utils.book_new();
   xlsx.utils.book_append_sheet(book, xlsx.utils.aoa_to_sheet(rows), 'Ledger');
-  return Buffer.from(xlsx.write(book, { type: 'buffer', bookType }));
+  return Buffer.from(xlsx.write(book, { type: 'buffer', bookType, compression: true }));
 }
 
 function pdf(draw, options = {}) {

@@ -14,12 +14,10 @@ export const isCsvName = (name) => /\.csv$/i.test(name);
 const startWorker = () => new Worker(sheetWorkerUrl);
 
 // Resolves with the first sheet's rows, or null when the file has no sheet;
-// rejects with a text the Ingest screen shows against the file.
+// rejects with a text the Ingest screen shows against the file. The worker
+// reads the file's bytes itself.
 export async function readSheetRows(file, { createWorker = startWorker, timeLimitMs = SHEET_TIME_LIMIT_MS } = {}) {
   if (file.size > SHEET_SIZE_LIMIT) throw new Error(TOO_LARGE);
-  const csv = isCsvName(file.name);
-  const data = csv ? await file.text() : await file.arrayBuffer();
-
   const worker = createWorker();
   return new Promise((resolve, reject) => {
     const rows = [];
@@ -44,6 +42,6 @@ export async function readSheetRows(file, { createWorker = startWorker, timeLimi
       event.preventDefault?.();
       finish(reject, new Error(`The spreadsheet reader stopped: ${event.message ?? 'unknown error'}`));
     };
-    worker.postMessage({ data, csv }, csv ? [] : [data]);
+    worker.postMessage({ file, csv: isCsvName(file.name) });
   });
 }

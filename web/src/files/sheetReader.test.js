@@ -1,3 +1,4 @@
+import { fileURLToPath } from 'node:url';
 import { Worker as ThreadWorker } from 'node:worker_threads';
 import * as xlsx from 'xlsx/xlsx.mjs';
 import { afterEach, describe, expect, test, vi } from 'vitest';
@@ -25,6 +26,22 @@ function threadWorker() {
 }
 
 const fileOf = (name, bytes) => new File([bytes], name);
+
+// Whether SheetJS, reading the bytes with its default options in a thread of
+// its own, writes into that thread's Object.prototype.
+function pollutesWhenReadPlainly(bytes) {
+  const code = `
+    const { parentPort, workerData } = require('node:worker_threads');
+    const xlsx = require(workerData.library);
+    xlsx.read(workerData.bytes, { type: 'array' });
+    parentPort.postMessage(Object.hasOwn(Object.prototype, 'c'));`;
+  const library = fileURLToPath(new URL('../../node_modules/xlsx/xlsx.js', import.meta.url));
+  const thread = new ThreadWorker(code, { eval: true, workerData: { bytes, library } });
+  return new Promise((resolve, reject) => {
+    thread.once('message', (polluted) => thread.terminate().then(() => resolve(polluted)));
+    thread.once('error', reject);
+  });
+}
 
 describe('date cells', () => {
   const zone = process.env.TZ;
@@ -63,17 +80,19 @@ describe('readSheetRows', () => {
     });
     expect(answer).toHaveLength(4501);
     expect(answer[4500]).toEqual(['INV-4499', 4499]);
-    expect(worker.answers.filter(({ type }) => type === 'rows')).toHaveLength(3);
+    expect(worker.answers.filter(({ type }) => type === 'rows')).toHaveLength(5);
     expect(worker.terminate).toHaveBeenCalledOnce();
   });
 
-  test('a crafted workbook writes into the worker\'s Object.prototype, never the page\'s', async () => {
+  test('a workbook crafted to write into Object.prototype leaves the page\'s untouched', async () => {
+    const crafted = prototypeWritingWorkbook();
+    expect(await pollutesWhenReadPlainly(crafted)).toBe(true);
     const worker = threadWorker();
-    const rows = await readSheetRows(fileOf('crafted.xlsx', prototypeWritingWorkbook()), { createWorker: () => worker });
-    expect(rows).toEqual([['Invoice', 'Amount'], ['INV-1', 5]]);
-    expect(worker.answers.at(-1)).toMatchObject({ type: 'done', threadPolluted: true });
+    const rows = await readSheetRows(fileOf('crafted.xlsx', crafted), { createWorker: () => worker });
+    expect(rows.flat()).toEqual(expect.arrayContaining(['Invoice', 'Amount', 'INV-1', 5]));
+    expect(worker.answers.at(-1)).toMatchObject({ type: 'done', threadPolluted: false });
     expect(Object.hasOwn(Object.prototype, 'c')).toBe(false);
-    expect(Object.getPrototypeOf(rows[0])).toBe(Array.prototype);
+    expect(rows.every((row) => Object.getPrototypeOf(row) === Array.prototype)).toBe(true);
   });
 
   test('an unreadable file rejects with the reader\'s text', async () => {

@@ -10,8 +10,9 @@ export function workbookBytes(rows, { bookType = 'xlsx', dateCells = [] } = {}) 
   return new Uint8Array(xlsx.write(book, { type: 'array', bookType }));
 }
 
-// A workbook whose comment names the cell "__proto__": SheetJS 0.18.5 then
-// writes into Object.prototype of the realm that parses it.
+// A workbook whose comment names the cell "__proto__": SheetJS 0.18.5,
+// reading it with its default options, writes into Object.prototype of the
+// realm that parses it.
 export function prototypeWritingWorkbook() {
   const sheet = xlsx.utils.aoa_to_sheet([['Invoice', 'Amount'], ['INV-1', 5]]);
   sheet.A1.c = [{ a: 'someone', t: 'note' }];
