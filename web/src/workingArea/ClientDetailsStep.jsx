@@ -13,17 +13,19 @@ const FIGURE_INPUTS = {
 
 function SourceTag({ text }) {
   if (!text) return null;
-  return <span className="ml-2 rounded-full bg-sky-50 px-2 py-0.5 text-xs font-medium text-sky-700">{text}</span>;
+  return <span className="rounded-full bg-sky-50 px-2 py-0.5 text-xs font-medium text-sky-700">{text}</span>;
 }
 
 function Field({ label, tag, error, children }) {
   const id = useId();
   return (
     <div className="flex flex-col gap-1">
-      <label htmlFor={id} className="text-sm font-medium text-slate-700">
-        {label}
+      <div className="flex flex-wrap items-center gap-2">
+        <label htmlFor={id} className="text-sm font-medium text-slate-700">
+          {label}
+        </label>
         <SourceTag text={tag} />
-      </label>
+      </div>
       {children(id, error ? `${id}-error` : undefined)}
       {error && (
         <p id={`${id}-error`} className="text-xs text-red-700">

@@ -221,7 +221,7 @@ export default function ReviewStep({ profile, records, renderSidebar }) {
       )}
 
       {companyFindings.length > 0 && (
-        <section className="rounded-xl border border-slate-200 bg-white p-4">
+        <section aria-label="Company-level findings" className="rounded-xl border border-slate-200 bg-white p-4">
           <h2 className="text-sm font-semibold text-navy">Company-level findings</h2>
           <ul className="mt-2 flex flex-col gap-1 text-sm">
             {companyFindings.map((finding, index) => (
