@@ -414,5 +414,99 @@ TEST_F(WindowTest, ThePageCannotLeaveItsOriginOrOpenWindows) {
   EXPECT_EQ(loads_finished_, 1);
 }
 
+TEST_F(WindowTest, TheWorkingAreaReadsASpreadsheetAndAPdfInWorkersFromTheAppScheme) {
+  // An accountant signs in through the page; the files are then read by the
+  // page's own spreadsheet worker and by pdf.js with its worker, all served
+  // by the app scheme under the page's policy.
+  for (const auto& [key, value] : {std::pair{"demo.admin_password", "Admin-pass-1"},
+                                   std::pair{"demo.user_password", "User-pass-1"}}) {
+    ASSERT_TRUE(test::call_body(*dispatcher_, "settings_set", json{{"key", key}, {"value", value}}).ok);
+  }
+  ASSERT_TRUE(test::call_body(*dispatcher_, "auth_seed_demo", json::object()).ok);
+
+  const json outcome = json::parse(run_js(R"JS(
+    const violations = [];
+    document.addEventListener('securitypolicyviolation', (e) => violations.push(`${e.violatedDirective} ${e.blockedURI}`));
+    const workers = [];
+    const NativeWorker = window.Worker;
+    window.Worker = class extends NativeWorker {
+      constructor(url, options) {
+        super(url, options);
+        const made = {url: String(url), type: options?.type ?? 'classic', failed: false};
+        workers.push(made);
+        this.addEventListener('error', () => { made.failed = true; });
+      }
+    };
+    const until = async (test, what) => {
+      for (let i = 0; i < 600; i++) {
+        if (test()) return;
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      throw new Error(`timed out waiting for ${what}: ${document.body.innerText}`);
+    };
+    const shows = (text) => document.body.innerText.includes(text);
+    const button = (text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text);
+    const type = (input, value) => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value);
+      input.dispatchEvent(new Event('input', {bubbles: true}));
+    };
+
+    await until(() => document.querySelector('input[name=username]'), 'the sign-in screen');
+    type(document.querySelector('input[name=username]'), 'accountant');
+    type(document.querySelector('input[name=password]'), 'User-pass-1');
+    button('Sign in').click();
+    await until(() => button('Working area'), 'the header');
+    button('Working area').click();
+    await until(() => document.querySelector('input[type=file]'), 'step 1');
+
+    // A one-page PDF with a text layer, in Helvetica.
+    const text = 'BT /F1 10 Tf 40 800 Td 14 TL (ABC TRADING SDN BHD) Tj T* (12/01/2026 INV-9 Office rent RM1,500.00) Tj ET';
+    const objects = [
+      '<< /Type /Catalog /Pages 2 0 R >>',
+      '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+      '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>',
+      '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+      `<< /Length ${text.length} >>\nstream\n${text}\nendstream`,
+    ];
+    let pdf = '%PDF-1.4\n';
+    const offsets = objects.map((body, i) => {
+      const at = pdf.length;
+      pdf += `${i + 1} 0 obj\n${body}\nendobj\n`;
+      return at;
+    });
+    const xref = pdf.length;
+    pdf += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+    pdf += offsets.map((at) => `${String(at).padStart(10, '0')} 00000 n \n`).join('');
+    pdf += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+
+    const files = new DataTransfer();
+    files.items.add(new File(['Invoice No,Amount,Date\nINV-1,10.00,05/06/2026\nINV-2,5,13/01/2026\n'], 'ledger.csv'));
+    files.items.add(new File([new TextEncoder().encode(pdf)], 'ledger.pdf', {type: 'application/pdf'}));
+    const input = document.querySelector('input[type=file]');
+    input.files = files.files;
+    input.dispatchEvent(new Event('change', {bubbles: true}));
+    await until(() => shows('2 files') && !shows('parsing…'), 'both files');
+
+    const entries = [...document.querySelectorAll('section[aria-label="Files read"] > ul > li')].map((li) => li.innerText);
+    return {
+      entries,
+      ready: shows('3 rows ready'),
+      workers: workers.map(({url, type, failed}) => ({file: url.split('/').pop().replace(/-[\w-]+\.js$/, '.js'), type, failed})),
+      origin: new Set(workers.map(({url}) => new URL(url).origin)).size === 1 ? new URL(workers[0].url).origin : 'several',
+      violations,
+    };
+  )JS"));
+  ASSERT_TRUE(outcome.is_object()) << outcome;
+  ASSERT_EQ(outcome["entries"].size(), 2u) << outcome;
+  EXPECT_NE(outcome["entries"][0].get<std::string>().find("2 rows parsed"), std::string::npos) << outcome;
+  EXPECT_NE(outcome["entries"][1].get<std::string>().find("1 rows parsed"), std::string::npos) << outcome;
+  EXPECT_EQ(outcome["ready"], true) << outcome;
+  EXPECT_EQ(outcome["workers"], (json{{{"file", "sheetWorker.js"}, {"type", "classic"}, {"failed", false}},
+                                      {{"file", "pdf.worker.mjs"}, {"type", "module"}, {"failed", false}}}))
+      << outcome;
+  EXPECT_EQ(outcome["origin"], "orvelline://localhost");
+  EXPECT_EQ(outcome["violations"], json::array());
+}
+
 }  // namespace
 }  // namespace orv::shell

@@ -23,6 +23,18 @@ function readableFailure(error) {
   return error;
 }
 
+// A page's text items, read from pdf.js's stream with a reader: WebKitGTK's
+// streams cannot be iterated with for await, which getTextContent needs.
+async function pageItems(page) {
+  const reader = page.streamTextContent().getReader();
+  const items = [];
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) return items;
+    for (const item of value.items) items.push(item);
+  }
+}
+
 // The lines of all pages, top to bottom and page after page, joined with LF.
 export async function extractPdfText(file) {
   const pdfjs = await loadPdfjs();
@@ -35,8 +47,7 @@ export async function extractPdfText(file) {
     const lines = [];
     for (let number = 1; number <= document.numPages; number += 1) {
       const page = await document.getPage(number);
-      const content = await page.getTextContent();
-      lines.push(...pageLines(content.items));
+      lines.push(...pageLines(await pageItems(page)));
       page.cleanup();
     }
     return lines.join('\n');
