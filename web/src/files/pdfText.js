@@ -5,6 +5,7 @@ import { pageLines } from '../engines/pdfLines.js';
 
 const PDFJS = 'assets/pdf.mjs';
 const PDFJS_WORKER = 'assets/pdf.worker.mjs';
+const PAGES_AHEAD = 3;
 
 function loadPdfjs() {
   return loadAsset('pdfjs', async () => {
@@ -44,12 +45,26 @@ export async function extractPdfText(file) {
   });
   try {
     const document = await task.promise;
-    const lines = [];
-    for (let number = 1; number <= document.numPages; number += 1) {
+    // A few pages are asked for ahead, so the worker always has the next one
+    // to parse while the page groups the last.
+    const read = async (number) => {
       const page = await document.getPage(number);
-      lines.push(...pageLines(await pageItems(page)));
+      const items = await pageItems(page);
       page.cleanup();
+      return items;
+    };
+    const ahead = [];
+    const lines = [];
+    const groupNext = async () => lines.push(...pageLines(await ahead.shift()));
+    for (let number = 1; number <= document.numPages; number += 1) {
+      const reading = read(number);
+      // Awaited in turn below; a page failing while an earlier one is awaited
+      // must not count as an unhandled rejection.
+      reading.catch(() => {});
+      ahead.push(reading);
+      if (ahead.length > PAGES_AHEAD) await groupNext();
     }
+    while (ahead.length > 0) await groupNext();
     return lines.join('\n');
   } catch (error) {
     throw readableFailure(error);
