@@ -266,6 +266,30 @@ describe('working area against the back end', () => {
     await saveScreenshot(page, 'working-area-credit-notes');
   });
 
+  test('a batch of 20,000 rows draws only what shows and keeps the cursor in view', async () => {
+    await sidebar().getByRole('button', { name: '← Back to client details' }).click();
+    await sidebar().getByRole('button', { name: '← Back to file' }).click();
+    const rows = [['Invoice No', 'Voucher', 'COA', 'Narration', 'Amount', 'Date']];
+    for (let i = 1; i <= 20_000; i += 1) rows.push([`INV-${i}`, `PV-${i}`, '4000', 'Sale', 100, '02/01/2025']);
+    await pick([file('large.xlsx', workbook(rows))]);
+    await main().getByText('20000 rows ready').waitFor({ timeout: 60_000 });
+    await sidebar().getByRole('button', { name: 'Continue →' }).click();
+    await checkCompliance({ 'Company name': 'Large Sdn Bhd', 'Financial year end': '31/12/2025' });
+    await main().getByRole('status').getByText('Ready to proceed — no critical findings.').waitFor();
+
+    const grid = main().getByRole('region', { name: 'Ledger rows' });
+    assert.ok(await grid.getByRole('row').count() < 80);
+    await grid.getByLabel('Voucher Ref, row 1').focus();
+    for (let i = 0; i < 40; i += 1) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowRight');
+    const focused = grid.getByLabel('COA, row 41');
+    assert.equal(await focused.evaluate((element) => element === document.activeElement), true);
+    const view = await grid.boundingBox();
+    const cell = await focused.boundingBox();
+    assert.ok(cell.y >= view.y && cell.y + cell.height <= view.y + view.height, 'the cursor is scrolled into view');
+    await saveScreenshot(page, 'working-area-large-batch');
+  });
+
   test('log out empties the working area for the next user', async () => {
     await page.getByRole('button', { name: 'Log out' }).click();
     await page.getByRole('heading', { name: 'Welcome back' }).waitFor();

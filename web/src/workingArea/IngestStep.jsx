@@ -97,19 +97,21 @@ export default function IngestStep({ onComplete, renderSidebar }) {
   const [dragging, setDragging] = useState(false);
   const picker = useRef(null);
   const reading = useRef(false);
+  const queue = useRef([]);
 
   const batch = useMemo(() => batchFromEntries(entries), [entries]);
   const canContinue = entries.length > 0 && batch.records.length > 0 && !parsing;
 
-  // One file after another, in the order given; each entry shows as it is read.
+  // One file after another, in the order given; each entry shows as it is
+  // read. Files dropped while others are read wait their turn.
   const readFiles = async (fileList) => {
-    const files = [...fileList].filter((file) => isAcceptedName(file.name));
-    if (files.length === 0 || reading.current) return;
+    queue.current.push(...[...fileList].filter((file) => isAcceptedName(file.name)));
+    if (queue.current.length === 0 || reading.current) return;
     reading.current = true;
     setParsing(true);
     try {
-      for (const file of files) {
-        const entry = await readIngestFile(file, FILE_READERS);
+      while (queue.current.length > 0) {
+        const entry = await readIngestFile(queue.current.shift(), FILE_READERS);
         setEntries((current) => [...current, entry]);
       }
     } finally {
