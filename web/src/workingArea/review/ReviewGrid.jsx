@@ -216,8 +216,11 @@ export default function ReviewGrid({ rows, findings, edits, pushed, focus, onFoc
                       </button>
                     )}
                   </td>
-                  <td className="max-h-14 overflow-hidden px-2 text-xs">
-                    <Findings findings={rowFindings} />
+                  <td className="px-2 text-xs">
+                    {/* Rows keep one height, so the drawn window matches the scroll position. */}
+                    <div className="max-h-12 overflow-hidden">
+                      <Findings findings={rowFindings} />
+                    </div>
                   </td>
                 </tr>
               );
