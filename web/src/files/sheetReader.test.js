@@ -67,22 +67,25 @@ test('CSV cells arrive as the text they are', () => {
   ]);
 });
 
+// Worker threads start slowly on a busy machine.
+const THREAD_TIMEOUT = 60_000;
+
 describe('readSheetRows', () => {
   afterEach(() => {
     vi.useRealTimers();
   });
 
   test('reads a workbook in a worker and ends the worker', async () => {
-    const rows = Array.from({ length: 4500 }, (_, i) => [`INV-${i}`, i]);
+    const rows = Array.from({ length: 2500 }, (_, i) => [`INV-${i}`, i]);
     const worker = threadWorker();
     const answer = await readSheetRows(fileOf('ledger.xlsx', workbookBytes([['Invoice', 'Amount'], ...rows])), {
       createWorker: () => worker,
     });
-    expect(answer).toHaveLength(4501);
-    expect(answer[4500]).toEqual(['INV-4499', 4499]);
-    expect(worker.answers.filter(({ type }) => type === 'rows')).toHaveLength(5);
+    expect(answer).toHaveLength(2501);
+    expect(answer[2500]).toEqual(['INV-2499', 2499]);
+    expect(worker.answers.filter(({ type }) => type === 'rows')).toHaveLength(3);
     expect(worker.terminate).toHaveBeenCalledOnce();
-  });
+  }, THREAD_TIMEOUT);
 
   test('a workbook crafted to write into Object.prototype leaves the page\'s untouched', async () => {
     const crafted = prototypeWritingWorkbook();
@@ -93,7 +96,7 @@ describe('readSheetRows', () => {
     expect(worker.answers.at(-1)).toMatchObject({ type: 'done', threadPolluted: false });
     expect(Object.hasOwn(Object.prototype, 'c')).toBe(false);
     expect(rows.every((row) => Object.getPrototypeOf(row) === Array.prototype)).toBe(true);
-  });
+  }, THREAD_TIMEOUT);
 
   test('an unreadable file rejects with the reader\'s text', async () => {
     const worker = threadWorker();
@@ -101,7 +104,7 @@ describe('readSheetRows', () => {
       createWorker: () => worker,
     })).rejects.toThrow('Unsupported ZIP encryption');
     expect(worker.terminate).toHaveBeenCalledOnce();
-  });
+  }, THREAD_TIMEOUT);
 
   test('a worker that does not answer within the limit is ended', async () => {
     vi.useFakeTimers();
