@@ -9,10 +9,11 @@ import StepList from './StepList.jsx';
 import { BACK_LABELS } from './wizard.js';
 import WorkspaceSidebar from './WorkspaceSidebar.jsx';
 
-// The five-step working area. Its data (wizard, held by the shell) outlives
-// the view; each opening of a step mounts the step afresh. A step puts its
-// own sidebar content into the slot through renderSidebar, so the slot
-// empties whenever the step changes.
+// The five-step working area: the current step's screen in the main column
+// and the sidebar beside it. Its data (wizard) and the diagnostics counts are
+// held by the shell, so they outlive the view; each opening of a step mounts
+// the step afresh. A step puts its own sidebar content into the slot through
+// renderSidebar, so the slot empties whenever the step changes.
 export default function AuditWizard({ wizard, dispatch, webDeploy, diagnostics }) {
   const [slot, setSlot] = useState(null);
   const slotRef = useCallback((element) => setSlot(element), []);
