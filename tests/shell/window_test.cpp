@@ -260,6 +260,22 @@ TEST_F(WindowTest, ThePolicyStopsScriptsThatMarkupOrTextWouldRun) {
   }
 }
 
+// Helpers for scripts that use the page as a person would: wait until
+// something shows (true once found), find a button by its text, and type into
+// a named input (React reads the input events).
+constexpr const char* kPersonHelpers = R"JS(
+    const until = async (found, seconds = 5) => {
+      for (let i = 0; i < seconds * 40 && !found(); i++) await new Promise((r) => setTimeout(r, 25));
+      return Boolean(found());
+    };
+    const button = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === name);
+    const type = (name, text) => {
+      const input = document.querySelector(`input[name="${name}"]`);
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, text);
+      input.dispatchEvent(new Event('input', {bubbles: true}));
+    };
+)JS";
+
 TEST_F(WindowTest, SigningInThroughThePageWorksUnderThePolicy) {
   test::DataSandbox data;  // a database of this test's own
   ASSERT_TRUE(auth::create_user({.username = "clerk",
@@ -268,21 +284,10 @@ TEST_F(WindowTest, SigningInThroughThePageWorksUnderThePolicy) {
                                  .email = std::nullopt,
                                  .role = "auditor",
                                  .firmId = std::nullopt}));
-  const json outcome = json::parse(run_js(R"JS(
+  const json outcome = json::parse(run_js(std::string(kPersonHelpers) + R"JS(
     const violations = [];
     document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
-    const until = async (found) => {
-      for (let i = 0; i < 200 && !found(); i++) await new Promise((r) => setTimeout(r, 25));
-      return found();
-    };
-    const button = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent === name);
     await until(() => button('Sign in'));
-    // Typed as a person would: React reads the input events.
-    const type = (name, text) => {
-      const input = document.querySelector(`input[name="${name}"]`);
-      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, text);
-      input.dispatchEvent(new Event('input', {bubbles: true}));
-    };
     type('username', 'clerk');
     type('password', 'Clerk-pass-1');
     button('Sign in').click();
@@ -489,13 +494,14 @@ TEST_F(WindowTest, TheWorkingAreaReadsASpreadsheetAndAPdfInWorkersFromTheAppSche
   // An accountant signs in through the page; the files are then read by the
   // page's own spreadsheet worker and by pdf.js with its worker, all served
   // by the app scheme under the page's policy.
-  for (const auto& [key, value] : {std::pair{"demo.admin_password", "Admin-pass-1"},
-                                   std::pair{"demo.user_password", "User-pass-1"}}) {
-    ASSERT_TRUE(test::call_body(*dispatcher_, "settings_set", json{{"key", key}, {"value", value}}).ok);
-  }
-  ASSERT_TRUE(test::call_body(*dispatcher_, "auth_seed_demo", json::object()).ok);
-
-  const json outcome = json::parse(run_js(R"JS(
+  test::DataSandbox data;  // a database of this test's own
+  ASSERT_TRUE(auth::create_user({.username = "bookkeeper",
+                                 .password = "Bookkeeper-pass-1",
+                                 .displayName = "Window Bookkeeper",
+                                 .email = std::nullopt,
+                                 .role = "accountant",
+                                 .firmId = std::nullopt}));
+  const json outcome = json::parse(run_js(std::string(kPersonHelpers) + R"JS(
     const violations = [];
     document.addEventListener('securitypolicyviolation', (e) => violations.push(`${e.violatedDirective} ${e.blockedURI}`));
     const workers = [];
@@ -508,27 +514,15 @@ TEST_F(WindowTest, TheWorkingAreaReadsASpreadsheetAndAPdfInWorkersFromTheAppSche
         this.addEventListener('error', () => { made.failed = true; });
       }
     };
-    const until = async (test, what) => {
-      for (let i = 0; i < 600; i++) {
-        if (test()) return;
-        await new Promise((r) => setTimeout(r, 50));
-      }
-      throw new Error(`timed out waiting for ${what}: ${document.body.innerText}`);
-    };
     const shows = (text) => document.body.innerText.includes(text);
-    const button = (text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text);
-    const type = (input, value) => {
-      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value);
-      input.dispatchEvent(new Event('input', {bubbles: true}));
-    };
 
-    await until(() => document.querySelector('input[name=username]'), 'the sign-in screen');
-    type(document.querySelector('input[name=username]'), 'accountant');
-    type(document.querySelector('input[name=password]'), 'User-pass-1');
+    await until(() => button('Sign in'));
+    type('username', 'bookkeeper');
+    type('password', 'Bookkeeper-pass-1');
     button('Sign in').click();
-    await until(() => button('Working area'), 'the header');
+    if (!await until(() => button('Working area'), 30)) return {step: 'sign-in', page: document.body.innerText};
     button('Working area').click();
-    await until(() => document.querySelector('input[type=file]'), 'step 1');
+    if (!await until(() => document.querySelector('input[type=file]'), 30)) return {step: 'step 1', page: document.body.innerText};
 
     // A one-page PDF with a text layer, in Helvetica.
     const text = 'BT /F1 10 Tf 40 800 Td 14 TL (ABC TRADING SDN BHD) Tj T* (12/01/2026 INV-9 Office rent RM1,500.00) Tj ET';
@@ -556,18 +550,23 @@ TEST_F(WindowTest, TheWorkingAreaReadsASpreadsheetAndAPdfInWorkersFromTheAppSche
     const input = document.querySelector('input[type=file]');
     input.files = files.files;
     input.dispatchEvent(new Event('change', {bubbles: true}));
-    await until(() => shows('2 files') && !shows('parsing…'), 'both files');
+    if (!await until(() => shows('2 files') && !shows('parsing…'), 60)) return {step: 'reading', page: document.body.innerText};
 
     const entries = [...document.querySelectorAll('section[aria-label="Files read"] > ul > li')].map((li) => li.innerText);
+    const ready = shows('3 rows ready');
+    // Signed out again, so no call of this page is still under way when the
+    // window closes.
+    button('Log out').click();
+    await until(() => button('Sign in'));
     return {
       entries,
-      ready: shows('3 rows ready'),
+      ready,
       workers: workers.map(({url, type, failed}) => ({file: url.split('/').pop().replace(/-[\w-]+\.js$/, '.js'), type, failed})),
-      origin: new Set(workers.map(({url}) => new URL(url).origin)).size === 1 ? new URL(workers[0].url).origin : 'several',
+      origins: [...new Set(workers.map(({url}) => new URL(url).origin))],
       violations,
     };
   )JS"));
-  ASSERT_TRUE(outcome.is_object()) << outcome;
+  ASSERT_TRUE(outcome.contains("entries")) << outcome;
   ASSERT_EQ(outcome["entries"].size(), 2u) << outcome;
   EXPECT_NE(outcome["entries"][0].get<std::string>().find("2 rows parsed"), std::string::npos) << outcome;
   EXPECT_NE(outcome["entries"][1].get<std::string>().find("1 rows parsed"), std::string::npos) << outcome;
@@ -575,7 +574,7 @@ TEST_F(WindowTest, TheWorkingAreaReadsASpreadsheetAndAPdfInWorkersFromTheAppSche
   EXPECT_EQ(outcome["workers"], (json{{{"file", "sheetWorker.js"}, {"type", "classic"}, {"failed", false}},
                                       {{"file", "pdf.worker.mjs"}, {"type", "module"}, {"failed", false}}}))
       << outcome;
-  EXPECT_EQ(outcome["origin"], "orvelline://localhost");
+  EXPECT_EQ(outcome["origins"], json{"orvelline://localhost"});
   EXPECT_EQ(outcome["violations"], json::array());
 }
 
