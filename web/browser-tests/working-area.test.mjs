@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
-import { isIpc, saveScreenshot, setDemoPasswords, signIn, signInAs, startServedPage } from './harness.mjs';
+import { isIpc, recordCommands, saveScreenshot, signIn, signInAs, startSeededPage } from './harness.mjs';
 import { file, lockedPdf, scannedPdf, textPdf, workbook } from './ledger-files.mjs';
 
 const USER_PASSWORD = 'User-pass-1';
@@ -25,12 +25,12 @@ describe('working area against the back end', () => {
   let session;
   let serve;
   let page;
+  let commands;
 
   before(async () => {
-    session = await startServedPage();
+    session = await startSeededPage({ admin: 'Admin-pass-1', user: USER_PASSWORD });
     ({ serve, page } = session);
-    await setDemoPasswords(serve, { admin: 'Admin-pass-1', user: USER_PASSWORD });
-    assert.equal((await serve.ipc('auth_seed_demo')).status, 200);
+    commands = recordCommands(page);
   });
 
   afterEach(() => session.assertNoPageProblems());
@@ -222,9 +222,7 @@ describe('working area against the back end', () => {
   });
 
   test('freezing twice freezes, then unfreezes the ledger', async () => {
-    const sent = [];
-    const listen = (request) => { if (isIpc('freeze_fiscal_ledger')(request)) sent.push(request.postDataJSON()); };
-    page.on('request', listen);
+    const from = commands.length;
     await sidebar().getByRole('button', { name: 'Freeze ledger' }).click();
     await sidebar().getByText(`Ledger frozen: ${ledgerFile('Teguh_Sdn_Bhd_2025.db')}`).waitFor();
     await sidebar().getByText('✔ Fiscal year closed — ledger is read-only for auditor review.').waitFor();
@@ -232,7 +230,7 @@ describe('working area against the back end', () => {
     await saveScreenshot(page, 'working-area-frozen');
     await sidebar().getByRole('button', { name: 'Unfreeze' }).click();
     await sidebar().getByText(`Ledger unfrozen: ${ledgerFile('Teguh_Sdn_Bhd_2025.db')}`).waitFor();
-    page.off('request', listen);
+    const sent = commands.slice(from).filter(({ cmd }) => cmd === 'freeze_fiscal_ledger').map(({ args }) => args);
     assert.deepEqual(sent, [
       { company: 'Teguh Sdn Bhd', year: '2025', frozen: true },
       { company: 'Teguh Sdn Bhd', year: '2025', frozen: false },
@@ -254,14 +252,11 @@ describe('working area against the back end', () => {
     await checkCompliance({ 'Company name': 'Teguh Sdn Bhd', 'Financial year end': '31/12/2025' });
 
     const before = ledgerRows('Teguh_Sdn_Bhd_2025.db');
-    let ledgerCalls = 0;
-    const count = (request) => { if (/\/ipc\/(initialize_client_database|save_validated_batch)$/.test(request.url())) ledgerCalls += 1; };
-    page.on('request', count);
+    const from = commands.length;
     await sidebar().getByRole('button', { name: 'Save to ledger' }).click();
     await sidebar().getByRole('alert').getByText(
       'Persist error: the ledger takes no negative amounts — rows 3 (CN-001), 7 (CN-002).', { exact: true }).waitFor();
-    page.off('request', count);
-    assert.equal(ledgerCalls, 0);
+    assert.deepEqual(commands.slice(from).map(({ cmd }) => cmd), []);
     assert.deepEqual(ledgerRows('Teguh_Sdn_Bhd_2025.db'), before);
     await saveScreenshot(page, 'working-area-credit-notes');
   });
