@@ -18,7 +18,7 @@ namespace {
 using test::call;
 using test::err;
 
-enum class Rule { Anyone, Setup, Admin, Staff, SignedIn };
+enum class Rule { Anyone, Setup, Admin, Staff, Secretary, SignedIn };
 
 struct Row {
   const char* command;
@@ -52,6 +52,15 @@ const std::vector<Row> kRows = {
     // Staff in scope or a client on its own client: every role, for a client
     // id that names nothing (who reaches which client: client_scope_test).
     {"eng_update_client", R"({"clientId":987654,"email":null})", Rule::SignedIn},
+    {"sec_list_filings", "{}", Rule::Staff},
+    {"sec_governance_list", "{}", Rule::Staff},
+    // Secretary or admin, in scope: ids that name nothing (who reaches which
+    // client: secretary_access_test).
+    {"sec_save_filing", R"({"req":{"clientId":987654,"filingType":"lhdn_tax","status":"draft","payload":{}}})",
+     Rule::Secretary},
+    {"sec_confirm_filing", R"({"filingId":987654,"secretaryId":null})", Rule::Secretary},
+    {"sec_governance_add", R"({"req":{"clientId":987654,"recordType":"director","title":"x"}})", Rule::Secretary},
+    {"sec_governance_update", R"({"recordId":987654})", Rule::Secretary},
     {"auth_logout", "{}", Rule::Anyone},
 };
 
@@ -74,6 +83,10 @@ std::optional<std::string> expected_refusal(Rule rule, const std::string& caller
       if (nobody) return "sign in first";
       if (caller == "client") return "the client role may not use " + command;
       return std::nullopt;
+    case Rule::Secretary:
+      if (nobody) return "sign in first";
+      if (caller == "admin" || caller == "secretary") return std::nullopt;
+      return "the " + caller + " role may not use " + command;
     case Rule::SignedIn:
       if (nobody) return "sign in first";
       return std::nullopt;
