@@ -68,12 +68,10 @@ db::DbResult<Filing> load_filing(db::Connection& conn, std::int64_t filing_id) {
 Result<std::vector<Filing>, SecretaryError> list_filings(std::optional<std::int64_t> client_id) {
   auto conn = open_main_db();
   if (!conn) return unexpected(std::move(conn.error()));
-  auto filings =
-      client_id
-          ? db::query_all(*conn, fmt::format("SELECT {} FROM filings WHERE client_id = ?1 ORDER BY id DESC", kFilingColumns),
-                          filing_from_row, *client_id)
-          : db::query_all(*conn, fmt::format("SELECT {} FROM filings ORDER BY id DESC", kFilingColumns),
-                          filing_from_row);
+  // No client id selects every client's filings.
+  static const std::string sql =
+      fmt::format("SELECT {} FROM filings WHERE ?1 IS NULL OR client_id = ?1 ORDER BY id DESC", kFilingColumns);
+  auto filings = db::query_all(*conn, sql, filing_from_row, client_id);
   if (!filings) return unexpected(SecretaryError::db(filings.error()));
   return std::move(*filings);
 }

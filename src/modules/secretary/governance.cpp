@@ -47,13 +47,9 @@ db::DbResult<GovernanceRecord> governance_record_from_row(const db::Statement& r
 Result<std::vector<GovernanceRecord>, SecretaryError> list_governance_records(std::optional<std::int64_t> client_id) {
   auto conn = open_main_db();
   if (!conn) return unexpected(std::move(conn.error()));
-  auto records =
-      client_id ? db::query_all(*conn,
-                                fmt::format("SELECT {} FROM governance_records WHERE client_id = ?1 ORDER BY id DESC",
-                                            kGovernanceColumns),
-                                governance_record_from_row, *client_id)
-                : db::query_all(*conn, fmt::format("SELECT {} FROM governance_records ORDER BY id DESC", kGovernanceColumns),
-                                governance_record_from_row);
+  static const std::string sql = fmt::format(
+      "SELECT {} FROM governance_records WHERE ?1 IS NULL OR client_id = ?1 ORDER BY id DESC", kGovernanceColumns);
+  auto records = db::query_all(*conn, sql, governance_record_from_row, client_id);
   if (!records) return unexpected(SecretaryError::db(records.error()));
   return std::move(*records);
 }
