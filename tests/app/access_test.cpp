@@ -18,7 +18,7 @@ namespace {
 using test::call;
 using test::err;
 
-enum class Rule { Anyone, Setup, Admin, Staff, Secretary, SignedIn };
+enum class Rule { Anyone, Setup, Admin, Staff, SignedIn, AuditorOrAdmin, SecretaryOrAdmin };
 
 struct Row {
   const char* command;
@@ -49,6 +49,12 @@ const std::vector<Row> kRows = {
     {"ai_stability_text2image", R"({"prompt":"p"})", Rule::Staff},
     {"auth_user_firms", R"({"userId":{self}})", Rule::SignedIn},
     {"eng_list_clients", "{}", Rule::Staff},
+    {"eng_list_sign_offs", "{}", Rule::Staff},
+    {"eng_client_stats", "{}", Rule::Staff},
+    {"eng_parse_hint", R"({"text":"","fallback":"x"})", Rule::Staff},
+    {"eng_ocr_image", R"({"path":""})", Rule::Staff},
+    {"eng_list_documents", R"({"clientId":987654})", Rule::Staff},
+    {"eng_sign_off", R"({"req":{"clientId":987654,"auditorUserId":{self}}})", Rule::AuditorOrAdmin},
     // Staff in scope or a client on its own client: every role, for a client
     // id that names nothing (who reaches which client: client_scope_test).
     {"eng_update_client", R"({"clientId":987654,"email":null})", Rule::SignedIn},
@@ -57,10 +63,10 @@ const std::vector<Row> kRows = {
     // Secretary or admin, in scope: ids that name nothing (who reaches which
     // client: secretary_access_test).
     {"sec_save_filing", R"({"req":{"clientId":987654,"filingType":"lhdn_tax","status":"draft","payload":{}}})",
-     Rule::Secretary},
-    {"sec_confirm_filing", R"({"filingId":987654,"secretaryId":null})", Rule::Secretary},
-    {"sec_governance_add", R"({"req":{"clientId":987654,"recordType":"director","title":"x"}})", Rule::Secretary},
-    {"sec_governance_update", R"({"recordId":987654})", Rule::Secretary},
+     Rule::SecretaryOrAdmin},
+    {"sec_confirm_filing", R"({"filingId":987654,"secretaryId":null})", Rule::SecretaryOrAdmin},
+    {"sec_governance_add", R"({"req":{"clientId":987654,"recordType":"director","title":"x"}})", Rule::SecretaryOrAdmin},
+    {"sec_governance_update", R"({"recordId":987654})", Rule::SecretaryOrAdmin},
     {"auth_logout", "{}", Rule::Anyone},
 };
 
@@ -83,13 +89,16 @@ std::optional<std::string> expected_refusal(Rule rule, const std::string& caller
       if (nobody) return "sign in first";
       if (caller == "client") return "the client role may not use " + command;
       return std::nullopt;
-    case Rule::Secretary:
-      if (nobody) return "sign in first";
-      if (caller == "admin" || caller == "secretary") return std::nullopt;
-      return "the " + caller + " role may not use " + command;
     case Rule::SignedIn:
       if (nobody) return "sign in first";
       return std::nullopt;
+    case Rule::AuditorOrAdmin:
+    case Rule::SecretaryOrAdmin: {
+      if (nobody) return "sign in first";
+      const char* role = rule == Rule::AuditorOrAdmin ? "auditor" : "secretary";
+      if (caller == "admin" || caller == role) return std::nullopt;
+      return "the " + caller + " role may not use " + command;
+    }
   }
   return std::nullopt;
 }
