@@ -20,25 +20,15 @@ using Id = std::int64_t;
 using OptionalId = std::optional<std::int64_t>;
 using OptionalText = std::optional<std::string>;
 
-// A filtered listing: staff other than an admin keep the rows of their firms'
-// clients only, with or without a client filter.
-template <class Row, class List>
-Result<std::vector<Row>, std::string> in_scope_only(Call& call, List list, OptionalId client) {
-  auto scope = CallerScope::of(call);
-  if (!scope) return unexpected(std::move(scope.error()));
-  auto rows = list(client);
-  if (!rows) return unexpected(rows.error().display());
-  auto kept = keep_reached_by_client_id(*scope, *rows, [](const Row& row) { return row.clientId; });
-  if (!kept) return unexpected(std::move(kept.error()));
-  return std::move(*rows);
-}
-
+// Staff other than an admin see only the rows of their firms' clients, with
+// or without a client filter.
 Result<std::vector<records::Filing>, std::string> list_filings(Call& call, OptionalId client) {
-  return in_scope_only<records::Filing>(call, secretary::list_filings, client);
+  return rows_in_scope(call, secretary::list_filings(client), [](const records::Filing& f) { return f.clientId; });
 }
 
 Result<std::vector<records::GovernanceRecord>, std::string> list_governance(Call& call, OptionalId client) {
-  return in_scope_only<records::GovernanceRecord>(call, secretary::list_governance_records, client);
+  return rows_in_scope(call, secretary::list_governance_records(client),
+                       [](const records::GovernanceRecord& g) { return g.clientId; });
 }
 
 }  // namespace
