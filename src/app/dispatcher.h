@@ -39,7 +39,7 @@ struct Services {
   Dialogs* dialogs = nullptr;  // native file dialogs (scripted in tests)
   Opener* opener = nullptr;    // links, folders and files handed to the desktop
   // Today's date; unset, the computer's local calendar date (tests fix a day).
-  std::function<Date()> today;
+  std::function<Date()> today = {};
 };
 
 class Dispatcher {
