@@ -128,9 +128,9 @@ int main(int argc, char** argv) {
       .invoke =
           [&](std::string_view name, app::Body body, app::Responder respond) {
             calls.push_back(Clock::now());
-            dispatcher.invoke(name, std::move(body), std::move(respond));
+            dispatcher.submit(name, std::move(body), std::move(respond));
           },
-      .page_started = [&] { dispatcher.sign_out(); },
+      .page_started = [&] { dispatcher.submit_sign_out(); },
       .closed = [] {},
   };
   auto window = shell::Window::open(*context, std::move(hooks), fs::path(folder) / "webview");

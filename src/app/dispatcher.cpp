@@ -25,7 +25,25 @@ Answer error_answer(std::string_view text) {
 
 struct Dispatcher::Impl {
   Impl(Services s, Registry r)
-      : services(s), registry(std::move(r)), pool(std::thread::hardware_concurrency()) {}
+      : services(s), registry(std::move(r)), commands(1, 1), pool(std::thread::hardware_concurrency()) {}
+
+  // The command, or nothing after answering why there is none.
+  const Command* find(std::string_view name, const Responder& respond) const {
+    if (const Command* command = registry.find(name)) return command;
+    if (name.starts_with("plugin:")) {
+      respond(error_answer(refusal::not_allowed_by_acl(name)));
+    } else {
+      respond(error_answer(fmt::format("Command {} not found", name)));
+    }
+    return nullptr;
+  }
+
+  void post(const Command& command, Body body, Responder respond) {
+    ThreadPool& queue = command.kind == CommandKind::Sync ? commands : pool;
+    queue.post([this, &command, body = std::move(body), respond = std::move(respond)] {
+      respond(run(command, body));
+    });
+  }
 
   Answer run(const Command& command, const Body& body) {
     Call call(command.name, session, services);
@@ -43,7 +61,8 @@ struct Dispatcher::Impl {
   Services services;
   Registry registry;
   Session session;
-  // Last, so it is stopped first: queued tasks still find everything above.
+  // Last, so they are stopped first: queued tasks still find everything above.
+  ThreadPool commands;  // one thread: the synchronous commands, in order
   ThreadPool pool;
 };
 
@@ -55,24 +74,25 @@ Dispatcher::Dispatcher(Services services, Registry commands)
 Dispatcher::~Dispatcher() = default;
 
 void Dispatcher::invoke(std::string_view name, Body body, Responder respond) {
-  const Command* command = impl_->registry.find(name);
-  if (!command) {
-    if (name.starts_with("plugin:")) {
-      respond(error_answer(refusal::not_allowed_by_acl(name)));
-    } else {
-      respond(error_answer(fmt::format("Command {} not found", name)));
-    }
-    return;
-  }
+  const Command* command = impl_->find(name, respond);
+  if (!command) return;
   if (command->kind == CommandKind::Sync) {
     respond(impl_->run(*command, body));
     return;
   }
-  impl_->pool.post([impl = impl_.get(), command, body = std::move(body), respond = std::move(respond)] {
-    respond(impl->run(*command, body));
-  });
+  impl_->post(*command, std::move(body), std::move(respond));
+}
+
+void Dispatcher::submit(std::string_view name, Body body, Responder respond) {
+  const Command* command = impl_->find(name, respond);
+  if (!command) return;
+  impl_->post(*command, std::move(body), std::move(respond));
 }
 
 void Dispatcher::sign_out() { impl_->session.sign_out(); }
+
+void Dispatcher::submit_sign_out() {
+  impl_->commands.post([impl = impl_.get()] { impl->session.sign_out(); });
+}
 
 }  // namespace orv::app

@@ -4,8 +4,8 @@
 
 namespace orv::app {
 
-ThreadPool::ThreadPool(std::size_t threads) {
-  threads = std::max(threads, kMinThreads);
+ThreadPool::ThreadPool(std::size_t threads, std::size_t at_least) {
+  threads = std::max({threads, at_least, std::size_t{1}});
   threads_.reserve(threads);
   for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }

@@ -1,6 +1,7 @@
-// A fixed set of worker threads for the asynchronous commands. Tasks may block
-// for a long time (a file dialog, an HTTP answer), so the pool never has fewer
-// than four threads.
+// A fixed set of worker threads. The asynchronous commands' pool: tasks may
+// block for a long time (a file dialog, an HTTP answer), so it never has fewer
+// than four threads. With one thread (at_least 1) it is a command thread:
+// tasks run one at a time, in the order posted.
 #pragma once
 
 #include <condition_variable>
@@ -17,8 +18,8 @@ class ThreadPool {
  public:
   static constexpr std::size_t kMinThreads = 4;
 
-  // At least kMinThreads threads, whatever is asked.
-  explicit ThreadPool(std::size_t threads);
+  // At least `at_least` threads, whatever is asked.
+  explicit ThreadPool(std::size_t threads, std::size_t at_least = kMinThreads);
   // Runs every task already posted, then joins the threads.
   ~ThreadPool();
   ThreadPool(const ThreadPool&) = delete;

@@ -49,9 +49,11 @@ int run_desktop(int argc, char** argv) {
   app::Dispatcher dispatcher({.dialogs = scripted ? scripted.get() : &dialogs, .opener = &opener});
 
   WindowHooks hooks{
+      // No command runs on the window's thread: it keeps painting and
+      // answering while a long command (OCR, a large save) runs.
       .invoke = [&dispatcher](std::string_view name, app::Body body,
-                              app::Responder respond) { dispatcher.invoke(name, std::move(body), std::move(respond)); },
-      .page_started = [&dispatcher] { dispatcher.sign_out(); },
+                              app::Responder respond) { dispatcher.submit(name, std::move(body), std::move(respond)); },
+      .page_started = [&dispatcher] { dispatcher.submit_sign_out(); },
       .closed = [] { gtk_main_quit(); },
   };
   auto window = Window::open(*context, std::move(hooks), platform::app_folder() / "webview");

@@ -131,14 +131,11 @@ class Server {
       body = std::move(*parsed);
     }
 
-    // Commands are taken one at a time, as on the window's thread; an
-    // asynchronous one answers later from its worker while this waits.
+    // As in the window: synchronous commands one at a time in arrival order,
+    // asynchronous ones beside them; this request waits for its own answer.
     auto answered = std::make_shared<std::promise<app::Answer>>();
     auto answer = answered->get_future();
-    {
-      std::lock_guard lock(invoke_mutex_);
-      dispatcher_.invoke(name, std::move(body), [answered](app::Answer a) { answered->set_value(std::move(a)); });
-    }
+    dispatcher_.submit(name, std::move(body), [answered](app::Answer a) { answered->set_value(std::move(a)); });
     const app::Answer result = answer.get();
     res.status = result.ok ? 200 : 400;
     res.set_content(result.json, kJson);
@@ -151,7 +148,7 @@ class Server {
       return;
     }
     // Loading the page is a reload: the back end signs out, as in the window.
-    if (file->path == "index.html") dispatcher_.sign_out();
+    if (file->path == "index.html") dispatcher_.submit_sign_out();
     res.set_header("Vary", "Accept-Encoding");
     if (accepts_brotli(req)) {
       // The stored bytes are already Brotli: sent as they are. A sized
@@ -176,7 +173,6 @@ class Server {
   std::string token_;
   httplib::Server http_;
   std::vector<std::string> allowed_hosts_;  // set once bound, before any request
-  std::mutex invoke_mutex_;
 };
 
 std::optional<int> parse_port(const std::string& text) {

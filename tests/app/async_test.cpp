@@ -1,12 +1,15 @@
 // Asynchronous commands run on the worker pool: beside a synchronous command,
 // several at once, answering from a worker thread; synchronous ones answer
-// before invoke returns.
+// before invoke returns, or in order on the command thread when submitted.
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <numeric>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::call;
+using test::err;
 using test::ok;
 
 TEST(AsyncCommands, RunBesideASyncCommandAndAnswerFromAWorker) {
@@ -72,6 +76,63 @@ TEST(AsyncCommands, FourRunAtOnce) {
     answers.push_back(std::async(std::launch::async, [&] { return call(dispatcher, "probe_meet", "{}"); }));
   }
   for (auto& answer : answers) EXPECT_EQ(answer.get(), ok(R"("met")"));
+}
+
+// What a transport submits: synchronous commands one at a time, in the order
+// submitted, on one thread that is not the caller's; asynchronous ones beside
+// them; a page-load sign-out after the calls submitted before it.
+TEST(SubmittedCommands, SyncOnesRunInOrderOnTheCommandThreadAndAsyncOnesBeside) {
+  test::DataSandbox sandbox;
+  std::promise<void> open_gate;
+  std::shared_future<void> gate = open_gate.get_future().share();
+  std::mutex mutex;
+  std::vector<std::int64_t> ran;
+  std::set<std::thread::id> sync_threads;
+  auto r = app_registry();
+  r.add(sync("probe_block", access::anyone, [&, gate] {
+    {
+      std::lock_guard lock(mutex);
+      sync_threads.insert(std::this_thread::get_id());
+    }
+    return gate.wait_for(20s) == std::future_status::ready;
+  }));
+  r.add(sync("probe_record", access::anyone, [&](std::int64_t n) {
+    std::lock_guard lock(mutex);
+    sync_threads.insert(std::this_thread::get_id());
+    ran.push_back(n);
+  }, arg<std::int64_t>("n")));
+  r.add(async("probe_open", access::anyone, [&] { open_gate.set_value(); }));
+  r.add(sync("probe_sign_in", access::anyone, [](Call& call) { call.session().sign_in({.user_id = 7, .username = "u", .role = "admin", .home_firm_id = {}}); }));
+  r.add(sync("probe_signed_in", access::anyone, [](Call& call) { return call.session().current().has_value(); }));
+  Dispatcher dispatcher(Services{}, std::move(r));
+
+  std::vector<std::future<Answer>> answers;
+  auto submit = [&](std::string_view name, std::string body) {
+    auto answered = std::make_shared<std::promise<Answer>>();
+    answers.push_back(answered->get_future());
+    dispatcher.submit(name, Body{nlohmann::json::parse(body)},
+                      [answered](Answer a) { answered->set_value(std::move(a)); });
+  };
+  submit("probe_block", "{}");
+  submit("probe_sign_in", "{}");
+  for (int n = 0; n < 20; ++n) submit("probe_record", R"({"n":)" + std::to_string(n) + "}");
+  dispatcher.submit_sign_out();
+  submit("probe_signed_in", "{}");
+  // Held up behind nothing: it opens the gate the first command waits for.
+  submit("probe_open", "{}");
+  submit("no_such_command", "{}");
+
+  EXPECT_EQ(answers[0].get(), ok("true"));
+  EXPECT_EQ(answers[1].get(), ok("null"));
+  for (int n = 0; n < 20; ++n) EXPECT_EQ(answers[2 + n].get(), ok("null"));
+  EXPECT_EQ(answers[22].get(), ok("false"));  // signed out after the sign-in before it
+  EXPECT_EQ(answers[23].get(), ok("null"));
+  EXPECT_EQ(answers[24].get(), err("Command no_such_command not found"));
+  std::vector<std::int64_t> in_order(20);
+  std::iota(in_order.begin(), in_order.end(), 0);
+  EXPECT_EQ(ran, in_order);
+  ASSERT_EQ(sync_threads.size(), 1u);
+  EXPECT_NE(*sync_threads.begin(), std::this_thread::get_id());
 }
 
 TEST(ThreadPool, NeverFewerThanFourAndRunsWhatWasQueuedBeforeStopping) {

@@ -6,13 +6,18 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "app/commands.h"
 #include "app/dispatcher.h"
+#include "app/registry.h"
 #include "app/scripted_dialogs.h"
 #include "shell/app_context.h"
 #include "shell/bridge.h"
@@ -56,27 +61,19 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     session_ = test::desktop_session();
     ASSERT_TRUE(session_->error.empty()) << session_->error;
-    dispatcher_ = std::make_unique<app::Dispatcher>(app::Services{&dialogs_, &opener_});
+    dispatcher_ = std::make_unique<app::Dispatcher>(app::Services{&dialogs_, &opener_}, with_probes());
     auto context = build_context();
     ASSERT_TRUE(context) << context.error();
     WindowHooks hooks{
         .invoke =
             [this](std::string_view name, app::Body body, app::Responder respond) {
               last_body_ = body;
-              if (!answer_from_worker_) {
-                dispatcher_->invoke(name, std::move(body), std::move(respond));
-                return;
-              }
-              // Hands the answer over from another thread, as asynchronous
-              // commands do.
-              dispatcher_->invoke(name, std::move(body), [respond](app::Answer answer) {
-                std::thread([respond, answer] { respond(answer); }).detach();
-              });
+              dispatcher_->submit(name, std::move(body), std::move(respond));
             },
         .page_started =
             [this] {
               ++pages_started_;
-              dispatcher_->sign_out();
+              dispatcher_->submit_sign_out();
             },
         .closed = [] {},
     };
@@ -98,8 +95,47 @@ class WindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    open_gate();  // a probe still waiting lets go
     window_.reset();
     dispatcher_.reset();
+  }
+
+  // The program's commands and a few of the test's own:
+  //   probe_slow (sync)     waits until the gate opens (10 s at most)
+  //   probe_quick (async)   answers at once
+  //   probe_painted (async) waits until the window's pixels show the page's
+  //                         marker colour (read on the window's thread), then
+  //                         opens the gate
+  app::Registry with_probes() {
+    auto r = app::app_registry();
+    auto gate = gate_.get_future().share();
+    r.add(app::sync("probe_slow", app::access::anyone, [gate] {
+      const bool opened = gate.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+      return json{{"onWindowThread", on_main_thread()}, {"gateOpened", opened}}.dump();
+    }));
+    r.add(app::async("probe_quick", app::access::anyone, [] { return std::string("quick"); }));
+    r.add(app::async("probe_painted", app::access::anyone, [this] {
+      bool painted = false;
+      for (int i = 0; i < 250 && !painted; ++i) {
+        painted = run_on_main([this] { return shows_marker(); }).value_or(false);
+        if (!painted) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      open_gate();
+      return painted;
+    }));
+    return r;
+  }
+
+  // Whether the middle of the window, as the X server holds it, has the
+  // marker colour rgb(18, 171, 52).
+  bool shows_marker() const {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(window_->gtk_window()));
+    GdkPixbuf* pixel = window ? gdk_pixbuf_get_from_window(window, 640, 400, 1, 1) : nullptr;
+    if (!pixel) return false;
+    const guchar* rgb = gdk_pixbuf_read_pixels(pixel);
+    const bool marker = rgb[0] == 18 && rgb[1] == 171 && rgb[2] == 52;
+    g_object_unref(pixel);
+    return marker;
   }
 
   // Runs the body of an async JS function in the page and answers the JSON
@@ -150,7 +186,12 @@ class WindowTest : public ::testing::Test {
   app::ScriptedDialogs dialogs_;
   std::unique_ptr<app::Dispatcher> dispatcher_;
   std::unique_ptr<Window> window_;
-  bool answer_from_worker_ = false;
+  void open_gate() {
+    std::call_once(gate_opened_, [this] { gate_.set_value(); });
+  }
+
+  std::promise<void> gate_;
+  std::once_flag gate_opened_;
   app::Body last_body_;
   int loads_finished_ = 0;
   int pages_started_ = 0;
@@ -221,7 +262,6 @@ TEST_F(WindowTest, RawBytesArriveExactly) {
 }
 
 TEST_F(WindowTest, AnswersFromOtherThreadsReachThePage) {
-  answer_from_worker_ = true;
   const json both = json::parse(run_js(R"JS(
     const invoke = window.__ORVELLINE__.invoke;
     const [a, b] = await Promise.all([invoke('greet', {name: 'A'}), invoke('greet', {name: 'B'})]);
@@ -231,6 +271,32 @@ TEST_F(WindowTest, AnswersFromOtherThreadsReachThePage) {
   EXPECT_EQ(both["a"], expected("greet", json{{"name", "A"}})["ok"]);
   EXPECT_EQ(both["b"], expected("greet", json{{"name", "B"}})["ok"]);
   EXPECT_EQ(both["failed"], expected("greet", json::object())["err"]);
+}
+
+TEST_F(WindowTest, ASlowCommandLeavesTheWindowPaintingAndAnswering) {
+  // The slow synchronous command holds the command thread; the page still
+  // gets an asynchronous answer, paints a change that reaches the screen,
+  // and sees its synchronous answers in the order it asked.
+  const json outcome = json::parse(run_js(R"JS(
+    const invoke = window.__ORVELLINE__.invoke;
+    const order = [];
+    const track = (name, call) => call.then((v) => { order.push(name); return v; },
+                                            (e) => { order.push(name); return {error: e}; });
+    const slow = track('slow', invoke('probe_slow', {}));
+    const after = track('after', invoke('greet', {name: 'after'}));
+    const quick = await track('quick', invoke('probe_quick', {}));
+    const marker = document.createElement('div');
+    marker.style.cssText = 'position:fixed;inset:0;z-index:2147483647;background:rgb(18,171,52)';
+    document.body.appendChild(marker);
+    const painted = await track('painted', invoke('probe_painted', {}));
+    marker.remove();
+    return {quick, painted, slow: JSON.parse(await slow), after: await after, order};
+  )JS"));
+  EXPECT_EQ(outcome["quick"], "quick");
+  EXPECT_EQ(outcome["painted"], true);
+  EXPECT_EQ(outcome["slow"], (json{{"onWindowThread", false}, {"gateOpened", true}}));
+  EXPECT_EQ(outcome["after"], expected("greet", json{{"name", "after"}})["ok"]);
+  EXPECT_EQ(outcome["order"], (json{"quick", "painted", "slow", "after"}));
 }
 
 TEST_F(WindowTest, CallsWithoutThisPagesTokenAreRefused) {
