@@ -51,6 +51,8 @@ inline constexpr Access signed_in{Access::Who::SignedIn};
 inline constexpr Access admin{Access::Who::Roles, {Role::Admin}};
 inline constexpr Access staff{Access::Who::Roles,
                               {Role::Admin, Role::Accountant, Role::Auditor, Role::Secretary}};
+// The ledger and compliance-check work: everyone on an engagement but the secretary.
+inline constexpr Access ledger_staff{Access::Who::Roles, {Role::Admin, Role::Accountant, Role::Auditor}};
 }  // namespace access
 
 // Checks the rule and the access marks of the arguments (a user argument that
