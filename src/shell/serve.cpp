@@ -21,6 +21,7 @@
 #include "core/text.h"
 #include "shell/app_context.h"
 #include "shell/assets.h"
+#include "shell/content_policy.h"
 #include "shell/token.h"
 
 namespace orv::shell {
@@ -150,6 +151,7 @@ class Server {
     // Loading the page is a reload: the back end signs out, as in the window.
     if (file->path == "index.html") dispatcher_.submit_sign_out();
     res.set_header("Vary", "Accept-Encoding");
+    res.set_header("Content-Security-Policy", kContentSecurityPolicy);
     if (accepts_brotli(req)) {
       // The stored bytes are already Brotli: sent as they are. A sized
       // content provider keeps the server from compressing them again.

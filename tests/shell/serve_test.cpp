@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/assets.h"
+#include "shell/content_policy.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -135,7 +136,7 @@ TEST_F(ServeTest, RefusesCallsWithoutTheTokenOrForAnotherHost) {
   EXPECT_EQ(by_name->status, 200);
 }
 
-TEST_F(ServeTest, ServesTheStoredPageWithoutTheToken) {
+TEST_F(ServeTest, ServesTheStoredPageWithoutTheTokenUnderThePolicy) {
   for (const auto& asset : embedded_assets()) {
     SCOPED_TRACE(std::string(asset.path));
     for (const char* encoding : {"br", "gzip", "identity"}) {
@@ -144,7 +145,7 @@ TEST_F(ServeTest, ServesTheStoredPageWithoutTheToken) {
       ASSERT_TRUE(file);
       EXPECT_EQ(file->status, 200);
       EXPECT_EQ(file->get_header_value("Content-Type"), asset.mime);
-      EXPECT_EQ(file->get_header_value("Content-Security-Policy"), "");
+      EXPECT_EQ(file->get_header_value("Content-Security-Policy"), kContentSecurityPolicy);
       EXPECT_EQ(file->body, decode_asset(asset).value());  // the client decodes br and gzip
     }
   }

@@ -43,6 +43,7 @@ describe('help drawer error log against the back end', () => {
     const dialog = helpDialog();
     await dialog.waitFor();
     assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Close help');
+    await dialog.getByRole('navigation', { name: 'Help sections' }).getByRole('button', { name: 'Support & error log' }).click();
     await dialog.getByText('1 entries', { exact: true }).waitFor();
     await dialog.getByRole('listitem').getByText('invalid username or password', { exact: true }).waitFor();
 
