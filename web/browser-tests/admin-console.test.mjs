@@ -2,7 +2,7 @@
 // password resets and the audit trail with its filters.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, test } from 'node:test';
-import { isIpc, saveScreenshot, setDemoPasswords, signInAs, startServedPage } from './harness.mjs';
+import { isIpc, recordCommands, saveScreenshot, signInAs, startSeededPage } from './harness.mjs';
 
 const ADMIN_PASSWORD = 'Admin-pass-1';
 const USER_PASSWORD = 'User-pass-1';
@@ -11,17 +11,12 @@ describe('admin console against the back end', () => {
   let session;
   let serve;
   let page;
-  const sent = [];
+  let sent;
 
   before(async () => {
-    session = await startServedPage();
+    session = await startSeededPage({ admin: ADMIN_PASSWORD, user: USER_PASSWORD });
     ({ serve, page } = session);
-    await setDemoPasswords(serve, { admin: ADMIN_PASSWORD, user: USER_PASSWORD });
-    assert.equal((await serve.ipc('auth_seed_demo')).status, 200);
-    page.on('request', (request) => {
-      const { pathname } = new URL(request.url());
-      if (pathname.startsWith('/ipc/')) sent.push({ cmd: pathname.slice(5), args: request.postDataJSON() });
-    });
+    sent = recordCommands(page);
     // The filter test moves time by hand.
     await page.clock.install();
     await signInAs(page, serve, 'admin', ADMIN_PASSWORD);

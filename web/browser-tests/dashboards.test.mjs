@@ -3,7 +3,7 @@
 // real back end in loopback mode.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, test } from 'node:test';
-import { asAdmin, saveScreenshot, setDemoPasswords, signIn, signInAs, startServedPage } from './harness.mjs';
+import { asAdmin, saveScreenshot, signIn, signInAs, startSeededPage } from './harness.mjs';
 
 const ADMIN_PASSWORD = 'Admin-pass-1';
 const USER_PASSWORD = 'User-pass-1';
@@ -71,10 +71,8 @@ describe('role dashboards against the back end', () => {
   let page;
 
   before(async () => {
-    session = await startServedPage();
+    session = await startSeededPage({ admin: ADMIN_PASSWORD, user: USER_PASSWORD });
     ({ serve, page } = session);
-    await setDemoPasswords(serve, { admin: ADMIN_PASSWORD, user: USER_PASSWORD });
-    assert.equal((await serve.ipc('auth_seed_demo')).status, 200);
     await asAdmin(serve, ADMIN_PASSWORD, async () => {
       const created = await serve.ipc('auth_create_user', {
         req: { username: 'nofirm', password: USER_PASSWORD, displayName: 'Freelance Auditor', email: null, role: 'auditor', firmId: null },

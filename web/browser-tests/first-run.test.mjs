@@ -2,21 +2,18 @@
 // The sign-in screen asks for the demo passwords, stores them and seeds.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, test } from 'node:test';
-import { isIpc, openSignIn, saveScreenshot, signInAs, startServedPage } from './harness.mjs';
+import { isIpc, openSignIn, recordCommands, saveScreenshot, signInAs, startServedPage } from './harness.mjs';
 
 describe('first run against a fresh back end', () => {
   let session;
   let serve;
   let page;
-  const sent = [];
+  let sent;
 
   before(async () => {
     session = await startServedPage();
     ({ serve, page } = session);
-    page.on('request', (request) => {
-      const { pathname } = new URL(request.url());
-      if (pathname.startsWith('/ipc/')) sent.push({ cmd: pathname.slice(5), args: request.postDataJSON() });
-    });
+    sent = recordCommands(page);
   });
 
   afterEach(() => session.assertNoPageProblems());

@@ -166,6 +166,31 @@ export async function startServedPage() {
   };
 }
 
+// A served page over a back end whose demo practice is seeded with these
+// passwords ({ admin, user }).
+export async function startSeededPage(passwords) {
+  const session = await startServedPage();
+  try {
+    await setDemoPasswords(session.serve, passwords);
+    const seeded = await session.serve.ipc('auth_seed_demo');
+    if (seeded.status !== 200) throw new Error(`auth_seed_demo: ${JSON.stringify(seeded.body)}`);
+  } catch (error) {
+    await session.stop();
+    throw error;
+  }
+  return session;
+}
+
+// Every command the page sends from now on, in order: { cmd, args }.
+export function recordCommands(page) {
+  const sent = [];
+  page.on('request', (request) => {
+    const { pathname } = new URL(request.url());
+    if (pathname.startsWith('/ipc/')) sent.push({ cmd: pathname.slice('/ipc/'.length), args: request.postDataJSON() });
+  });
+  return sent;
+}
+
 // Saves a 1280x800 picture of the page into the folder CTest names, kept as
 // a build artifact to look at; nothing compares it.
 // `top`, a locator, is scrolled to the top of the window first.
@@ -219,4 +244,27 @@ export async function signIn(page, username, password) {
   const request = page.waitForRequest(isIpc('auth_login'));
   await page.getByLabel('Password').press('Enter');
   return (await request).postDataJSON();
+}
+
+// Bundles a module of the page's own code into one ES module for a test to
+// hand to the page (through page.route), leaving the assets it loads by URL
+// to the page.
+export async function bundleForPage(entry) {
+  const { build } = await import('vite');
+  const output = await build({
+    configFile: false,
+    logLevel: 'warn',
+    build: {
+      write: false,
+      minify: false,
+      modulePreload: false,
+      rollupOptions: {
+        input: entry,
+        preserveEntrySignatures: 'strict',
+        output: { format: 'es', inlineDynamicImports: true },
+      },
+    },
+  });
+  const [result] = Array.isArray(output) ? output : [output];
+  return result.output.find((chunk) => chunk.type === 'chunk' && chunk.isEntry).code;
 }

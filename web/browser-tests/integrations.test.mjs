@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { startAiStandIn, TINY_PNG } from './ai-stand-in.mjs';
-import { asAdmin, isIpc, saveScreenshot, setDemoPasswords, signInAs, startServedPage } from './harness.mjs';
+import { asAdmin, isIpc, recordCommands, saveScreenshot, signInAs, startSeededPage } from './harness.mjs';
 
 const ADMIN_PASSWORD = 'Admin-pass-1';
 const GROQ_KEY = 'gsk_live_Qm2vX9pL4test';
@@ -17,14 +17,12 @@ describe('integration settings against the back end', () => {
   let page;
   let standIn;
   const pageRequests = [];
-  const sent = [];
+  let sent;
 
   before(async () => {
-    session = await startServedPage();
+    session = await startSeededPage({ admin: ADMIN_PASSWORD, user: 'User-pass-1' });
     ({ serve, page } = session);
     standIn = await startAiStandIn(serve.dataDir, { chat: 'Line one\nLine two', image: TINY_PNG });
-    await setDemoPasswords(serve, { admin: ADMIN_PASSWORD, user: 'User-pass-1' });
-    assert.equal((await serve.ipc('auth_seed_demo')).status, 200);
     await asAdmin(serve, ADMIN_PASSWORD, async () => {
       const rows = { ...standIn.settings, 'stability.key': 'sk-stability-test', 'hf.token': '' };
       for (const [key, value] of Object.entries(rows)) {
@@ -32,10 +30,7 @@ describe('integration settings against the back end', () => {
       }
     });
     session.context.on('request', (request) => pageRequests.push(request.url()));
-    page.on('request', (request) => {
-      const { pathname } = new URL(request.url());
-      if (pathname.startsWith('/ipc/')) sent.push({ cmd: pathname.slice(5), args: request.postDataJSON() });
-    });
+    sent = recordCommands(page);
   });
 
   afterEach(() => session.assertNoPageProblems());

@@ -3,8 +3,8 @@ import Badge from '../../ui/Badge.jsx';
 import Card from '../../ui/Card.jsx';
 import { SelectField, TextField } from '../../ui/Field.jsx';
 import { SECONDARY_BUTTON } from '../../ui/styles.js';
+import DataTable, { CELL } from '../../ui/Table.jsx';
 import { firmText, idOrNull, idText } from './choices.js';
-import { CELL, HEAD_CELL, TABLE_CLASS } from './UsersCard.jsx';
 
 // The audit trail, newest first as the back end answers, with its three
 // filters. filter: { firmId, role, actionText } as chosen and typed.
@@ -42,29 +42,18 @@ export default function AuditTrailCard({ lists, filter, onFirm, onRole, onAction
       </div>
 
       <div className="mt-4 max-h-[32rem] overflow-auto">
-        <table aria-label="Audit trail" className={TABLE_CLASS}>
-          <thead className="sticky top-0 bg-white">
-            <tr>
-              {['When', 'User', 'Role', 'Firm', 'Action', 'Detail'].map((h) => (
-                <th key={h} scope="col" className={HEAD_CELL}>
-                  {h}
-                </th>
-              ))}
+        <DataTable label="Audit trail" columns={['When', 'User', 'Role', 'Firm', 'Action', 'Detail']}>
+          {lists.audit.map((row) => (
+            <tr key={row.id}>
+              <td className={`${CELL} font-mono text-xs whitespace-nowrap`}>{row.createdAt}</td>
+              <td className={CELL}>{row.username ?? '—'}</td>
+              <td className={CELL}>{row.role ? <Badge>{row.role}</Badge> : '—'}</td>
+              <td className={CELL}>{firmText(lists.firms, row.firmId)}</td>
+              <td className={`${CELL} font-mono text-xs`}>{row.action}</td>
+              <td className={`${CELL} max-w-md whitespace-pre-wrap break-words`}>{row.detail ?? ''}</td>
             </tr>
-          </thead>
-          <tbody>
-            {lists.audit.map((row) => (
-              <tr key={row.id}>
-                <td className={`${CELL} font-mono text-xs whitespace-nowrap`}>{row.createdAt}</td>
-                <td className={CELL}>{row.username ?? '—'}</td>
-                <td className={CELL}>{row.role ? <Badge>{row.role}</Badge> : '—'}</td>
-                <td className={CELL}>{firmText(lists.firms, row.firmId)}</td>
-                <td className={`${CELL} font-mono text-xs`}>{row.action}</td>
-                <td className={`${CELL} max-w-md whitespace-pre-wrap break-words`}>{row.detail ?? ''}</td>
-              </tr>
-            ))}
-          </tbody>
-        </table>
+          ))}
+        </DataTable>
       </div>
     </Card>
   );

@@ -3,11 +3,9 @@ import { authResetPassword } from '../../api/auth.js';
 import { roleLabel } from '../../shell/roles.js';
 import Badge from '../../ui/Badge.jsx';
 import Card from '../../ui/Card.jsx';
+import DataTable, { CELL } from '../../ui/Table.jsx';
 import { INPUT_CLASS, SMALL_BUTTON } from '../../ui/styles.js';
 
-export const TABLE_CLASS = 'w-full border-collapse text-left text-sm';
-export const HEAD_CELL = 'border-b border-slate-200 px-3 py-2 text-xs font-semibold tracking-wider text-slate-500 uppercase';
-export const CELL = 'border-b border-slate-100 px-3 py-2 align-top text-slate-700';
 
 // The password row being reset: one row at a time; "✕" leaves it uncalled.
 function ResetCell({ user, resetting, onStart, onLeave, onSave, busy }) {
@@ -62,42 +60,31 @@ export default function UsersCard({ action, reload, lists }) {
   return (
     <Card title="Users">
       <div className="overflow-x-auto">
-        <table className={TABLE_CLASS}>
-          <thead>
-            <tr>
-              {['Username', 'Display name', 'Role', 'Firm', 'Created', 'Reset'].map((h) => (
-                <th key={h} scope="col" className={HEAD_CELL}>
-                  {h}
-                </th>
-              ))}
+        <DataTable label="Users" columns={['Username', 'Display name', 'Role', 'Firm', 'Created', 'Reset']}>
+          {lists.users.map((user) => (
+            <tr key={user.id}>
+              <td className={`${CELL} font-medium text-slate-900`}>{user.username}</td>
+              <td className={CELL}>{user.displayName}</td>
+              <td className={CELL}>
+                <Badge tone="primary">{roleLabel(user.role)}</Badge>
+              </td>
+              <td className={CELL}>{user.firmName ?? '—'}</td>
+              <td className={`${CELL} font-mono text-xs`}>{user.createdAt}</td>
+              <td className={CELL}>
+                <ResetCell
+                  // A fresh cell each time, so a left row forgets its typing.
+                  key={resettingId === user.id ? 'resetting' : 'idle'}
+                  user={user}
+                  resetting={resettingId === user.id}
+                  onStart={() => setResettingId(user.id)}
+                  onLeave={() => setResettingId(null)}
+                  onSave={(password) => save(user.id, password)}
+                  busy={action.busy}
+                />
+              </td>
             </tr>
-          </thead>
-          <tbody>
-            {lists.users.map((user) => (
-              <tr key={user.id}>
-                <td className={`${CELL} font-medium text-slate-900`}>{user.username}</td>
-                <td className={CELL}>{user.displayName}</td>
-                <td className={CELL}>
-                  <Badge tone="primary">{roleLabel(user.role)}</Badge>
-                </td>
-                <td className={CELL}>{user.firmName ?? '—'}</td>
-                <td className={`${CELL} font-mono text-xs`}>{user.createdAt}</td>
-                <td className={CELL}>
-                  <ResetCell
-                    // A fresh cell each time, so a left row forgets its typing.
-                    key={resettingId === user.id ? 'resetting' : 'idle'}
-                    user={user}
-                    resetting={resettingId === user.id}
-                    onStart={() => setResettingId(user.id)}
-                    onLeave={() => setResettingId(null)}
-                    onSave={(password) => save(user.id, password)}
-                    busy={action.busy}
-                  />
-                </td>
-              </tr>
-            ))}
-          </tbody>
-        </table>
+          ))}
+        </DataTable>
       </div>
     </Card>
   );
