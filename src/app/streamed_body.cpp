@@ -48,6 +48,78 @@ class ValueBuilder {
   std::string key_;
 };
 
+// The element count of each top-level member whose value is an array, by the
+// key as written (escapes left as they are), the last of a repeated key kept.
+// Only a hint for reserving room: one quick pass over the text that counts
+// the commas directly inside each such array.
+std::vector<std::pair<std::string_view, std::size_t>> count_list_elements(std::string_view text) {
+  std::vector<std::pair<std::string_view, std::size_t>> counts;
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  std::size_t string_start = 0;
+  std::string_view last_string;
+  std::string_view key;
+  std::size_t commas = 0;
+  bool counting = false;
+  bool has_element = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+        last_string = text.substr(string_start, i - string_start);
+      }
+      continue;
+    }
+    if (counting && depth == 2 && c != ']' && c != ' ' && c != '\t' && c != '\n' && c != '\r') has_element = true;
+    switch (c) {
+      case '"':
+        in_string = true;
+        string_start = i + 1;
+        break;
+      case ':':
+        if (depth == 1) key = last_string;
+        break;
+      case ',':
+        if (counting && depth == 2) ++commas;
+        break;
+      case '[':
+      case '{':
+        if (depth == 1 && c == '[') {
+          counting = true;
+          has_element = false;
+          commas = 0;
+        }
+        ++depth;
+        break;
+      case ']':
+      case '}':
+        --depth;
+        if (counting && depth == 1) {
+          counting = false;
+          counts.emplace_back(key, has_element ? commas + 1 : 0);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return counts;
+}
+
+std::size_t expected_elements(const std::vector<std::pair<std::string_view, std::size_t>>& counts,
+                              std::string_view key) {
+  for (auto it = counts.rbegin(); it != counts.rend(); ++it) {
+    if (it->first == key) return it->second;
+  }
+  return 0;
+}
+
 // Sorts by key bytes and keeps the last of a repeated key.
 void normalize(ObjectMembers& members) {
   std::ranges::stable_sort(members, {}, &ObjectMembers::value_type::first);
@@ -63,7 +135,8 @@ void normalize(ObjectMembers& members) {
 
 class Handler final : public nlohmann::json_sax<json> {
  public:
-  explicit Handler(std::span<const StreamedList> lists) : lists_(lists) {}
+  Handler(std::string_view text, std::span<const StreamedList> lists)
+      : lists_(lists), body_size_(text.size()), counts_(count_list_elements(text)) {}
 
   json take_rest() { return std::move(rest_); }
 
@@ -155,6 +228,7 @@ class Handler final : public nlohmann::json_sax<json> {
       case Place::TopObject:
         if (ListSink* sink = sink_for(top_key_); sink && container.is_array()) {
           sink->restart(true);
+          sink->expect(expected_elements(counts_, top_key_), body_size_);
           rest_.erase(top_key_);
           list_ = sink;
           place_ = Place::List;
@@ -230,6 +304,8 @@ class Handler final : public nlohmann::json_sax<json> {
   }
 
   std::span<const StreamedList> lists_;
+  std::size_t body_size_;
+  std::vector<std::pair<std::string_view, std::size_t>> counts_;
   Place place_ = Place::Top;
   json rest_;  // null unless the body is an object
   std::string top_key_;
@@ -244,7 +320,7 @@ class Handler final : public nlohmann::json_sax<json> {
 
 Result<json, std::string> read_streamed_body(std::string_view text, std::span<const StreamedList> lists) {
   if (auto refused = refuse_before_parsing(text)) return unexpected(std::move(*refused));
-  Handler handler(lists);
+  Handler handler(text, lists);
   if (!json::sax_parse(text, &handler)) return unexpected(std::string(kBodyNotJson));
   return handler.take_rest();
 }

@@ -6,6 +6,8 @@
 // those of parsing the body whole and reading each argument from it.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +34,9 @@ class ListSink {
   // value or, when `is_list` is false, some other value left to the normal
   // reading.
   virtual void restart(bool is_list) = 0;
+  // How many elements the list's text seems to hold, so the records can be
+  // put in place once; `body_size` bounds what a hint may cost.
+  virtual void expect(std::size_t elements, std::size_t body_size) = 0;
   // False once an element has failed: the elements behind it are not read.
   virtual bool wants_more() const = 0;
   virtual void object_element(const ObjectMembers& members) = 0;
@@ -60,6 +65,10 @@ class RecordListSink final : public ListSink {
     records_.clear();
     error_.reset();
     seen_ = is_list ? Seen::AsList : Seen::AsOtherValue;
+  }
+  void expect(std::size_t elements, std::size_t body_size) override {
+    // A crafted body (commas only) must not reserve more than its own size twice over.
+    records_.reserve(std::min(elements, 2 * body_size / sizeof(R)));
   }
   bool wants_more() const override { return !error_; }
   void object_element(const ObjectMembers& members) override { take(records::read_object_members<R>(members)); }

@@ -1,10 +1,10 @@
 #include "modules/sme/evaluation_log.h"
 
-#include <system_error>
 
 #include "core/text.h"
 #include "db/sqlite.h"
 #include "platform/folders.h"
+#include "platform/private_files.h"
 #include "records/write.h"
 
 namespace orv::sme {
@@ -43,12 +43,11 @@ Result<void, SmeTriageError> log_sme_evaluation(const records::SmeEvaluationRequ
                                                 const records::SmePillars& pillars,
                                                 const std::optional<records::Materiality>& materiality) {
   const auto dir = evaluation_dir();
-  if (!dir.empty()) {
-    // A folder that cannot be made shows up as the open's own error below.
-    std::error_code ignored;
-    std::filesystem::create_directories(dir, ignored);
-  }
-  auto conn = db::Connection::open((dir / "sme_triage.db").string());
+  const auto file = dir / "sme_triage.db";
+  // A folder or file that cannot be made shows up as the open's own error below.
+  platform::create_private_folders(dir);
+  platform::make_private_file(file);
+  auto conn = db::Connection::open(file.string());
   if (!conn) return persist_error(conn.error());
   if (auto applied = conn->exec(kLogSchema); !applied) return persist_error(applied.error());
 

@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "modules/storage/file_stem.h"
 #include "platform/folders.h"
+#include "platform/private_files.h"
 #include "platform/read_only.h"
 
 namespace orv::storage {
@@ -132,11 +133,7 @@ Result<fs::path, StorageError> ledger_path(std::string_view company, std::string
   const auto clean_year = trim(year);
   if (!is_four_digit_year(clean_year)) return unexpected(StorageError{StorageError::Kind::FiscalYear});
   const auto dir = ledger_dir();
-  if (!dir.empty()) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return filesystem_error(ec);
-  }
+  if (auto ec = platform::create_private_folders(dir)) return filesystem_error(ec);
   return dir / fmt::format("{}_{}.db", sanitize_file_stem(company), clean_year);
 }
 
@@ -178,6 +175,8 @@ db::DbResult<void> set_ledger_frozen(db::Connection& conn, bool frozen) {
 Result<fs::path, StorageError> create_ledger_database(std::string_view company, std::string_view year) {
   auto path = ledger_path(company, year);
   if (!path) return unexpected(path.error());
+  // A file that cannot be made shows up as the open's own error below.
+  platform::make_private_file(*path);
   auto conn = db::Connection::open(path->string());
   if (!conn) return sqlite_error(conn.error());
   // The flag, not the file mode, is what keeps a frozen ledger closed: even the
@@ -225,6 +224,7 @@ Result<LedgerFreezeResult, StorageError> freeze_ledger(std::string_view company,
     return LedgerFreezeResult{path->string(), false};
   }
   {
+    platform::make_private_file(*path);
     auto conn = db::Connection::open(path->string());
     if (!conn) return sqlite_error(conn.error());
     auto already = ledger_is_frozen(*conn);
