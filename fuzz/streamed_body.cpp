@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parsed) {
     expected = answer_of(dispatcher, std::move(*parsed));
   } else {
-    expected = answer_of(dispatcher, orv::app::JsonText{text});
-    if (expected.ok) std::abort();
+    expected = orv::app::Answer{false, nlohmann::json(parsed.error()).dump()};
   }
   if (streamed != expected) {
     std::fprintf(stderr, "streamed %s\nparsed   %s\n", streamed.json.c_str(), expected.json.c_str());
