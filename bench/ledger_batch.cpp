@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/dispatcher.h"
+#include "dispatch_bench.h"
 #include "modules/storage/ledger_store.h"
 #include "records/ledger.h"
 #include "records/write.h"
@@ -33,17 +34,9 @@ constexpr double kRatioLimit = 2.0;
 constexpr double kMemoryLimitTimesText = 3.0;
 constexpr int kRows = 100'000;
 
+// The benchmark's data folder, with the ledgers inside it too.
 std::filesystem::path make_data_folder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orv-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    std::perror("mkdtemp");
-    std::exit(1);
-  }
-  std::filesystem::path root = pattern;
-  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-    setenv(name, (root / "home").c_str(), 1);
-  }
-  setenv("ORVELLINE_AUTH_DIR", (root / "auth").c_str(), 1);
+  auto root = orv::bench::make_data_folder();
   setenv("ORVELLINE_LEDGER_DIR", (root / "ledgers").c_str(), 1);
   return root;
 }
