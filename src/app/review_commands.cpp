@@ -20,15 +20,21 @@ using Id = std::int64_t;
 // The acting-user check has made the signed-in user the one who acts.
 std::string role_of(const Call& call) { return call.user() ? call.user()->role : std::string(); }
 
-auto save_review(Call& call, const ReviewSaveRequest& req) { return preview::save_client_review(req, role_of(call)); }
+auto accounts_preview(Call& call, Id client) { return preview::build_accounts_preview(client, call.today()); }
+
+auto save_review(Call& call, const ReviewSaveRequest& req) {
+  return preview::save_client_review(req, role_of(call), call.today());
+}
 
 auto release(Call& call, Id client, Id user) {
   const std::string role = role_of(call);
-  return preview::release_client(client, {user, role});
+  return preview::release_client(client, {user, role}, call.today());
 }
 
+auto situation_preview(Call& call, Id client) { return situation::build_situation_preview(client, call.today()); }
+
 auto save_figures(Call& call, const SaveFiguresRequest& req) {
-  return situation::save_financial_figures(req, role_of(call));
+  return situation::save_financial_figures(req, role_of(call), call.today());
 }
 
 Result<records::SituationPreview, situation::SituationError> stamp_then_preview(Call& call, Id client, Id user,
@@ -36,7 +42,7 @@ Result<records::SituationPreview, situation::SituationError> stamp_then_preview(
   if (auto stamped = situation::stamp_client_review(client, user, role_of(call), stamp); !stamped) {
     return unexpected(std::move(stamped.error()));
   }
-  return situation::build_situation_preview(client);
+  return situation::build_situation_preview(client, call.today());
 }
 
 auto confirm_preview(Call& call, Id client, Id user) {
@@ -50,15 +56,14 @@ auto validate_compliance(Call& call, Id client, Id user) {
 }  // namespace
 
 void add_review_commands(Registry& r) {
-  r.add(sync("acc_preview", access::staff_in_scope, preview::build_accounts_preview, arg<Id>("clientId").in_scope()));
+  r.add(sync("acc_preview", access::staff_in_scope, accounts_preview, arg<Id>("clientId").in_scope()));
   r.add(sync("acc_save_review", access::accountant_in_scope, save_review,
              arg<ReviewSaveRequest>("req")
                  .acting_user(&ReviewSaveRequest::userId)
                  .in_scope(&ReviewSaveRequest::clientId)));
   r.add(sync("acc_release", access::accountant_in_scope, release, arg<Id>("clientId").in_scope(),
              arg<Id>("userId").acting_user()));
-  r.add(sync("sit_preview", access::staff_in_scope, situation::build_situation_preview,
-             arg<Id>("clientId").in_scope()));
+  r.add(sync("sit_preview", access::staff_in_scope, situation_preview, arg<Id>("clientId").in_scope()));
   r.add(sync("sit_save_figures", access::accountant_in_scope, save_figures,
              arg<SaveFiguresRequest>("req")
                  .acting_user(&SaveFiguresRequest::userId)

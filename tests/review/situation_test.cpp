@@ -130,10 +130,13 @@ TEST_F(SituationTest, StampsSetTheirTimeAndKeepTheReview) {
   EXPECT_EQ(stamp("sit_confirm_preview", 987654), err(std::string("engagement error: ") + kNoClient.data()));
 }
 
-// The seeded demo: its accountant previews the four demo clients.
+// The seeded demo: its accountant previews the four demo clients, on a day
+// when only Gamma's EPF / SOCSO deadline (15 January 2026) has passed.
 TEST(DemoClientsReview, PreviewsOfTheSeededClients) {
   DataSandbox sandbox;
-  app::Dispatcher dispatcher{app::Services{}};
+  app::Services services;
+  services.today = [] { return Date{std::chrono::year{2026}, std::chrono::month{2}, std::chrono::day{1}}; };
+  app::Dispatcher dispatcher{services};
   ASSERT_TRUE(call(dispatcher, "settings_set", R"({"key":"demo.admin_password","value":"demo-admin-pw"})").ok);
   ASSERT_TRUE(call(dispatcher, "settings_set", R"({"key":"demo.user_password","value":"demo-user-pw"})").ok);
   auto seeded = call(dispatcher, "auth_seed_demo", "{}");
@@ -159,7 +162,12 @@ TEST(DemoClientsReview, PreviewsOfTheSeededClients) {
   const auto& delta = by_name.at("Delta Green Sdn Bhd");
   EXPECT_EQ(delta.at("items").at(2).at("status"), "compliant");  // its tax computation is on file
   EXPECT_EQ(delta.at("summary"), "missing");
-  EXPECT_EQ(by_name.at("Gamma Electrical Engineering").at("entityClass"), "sdn_bhd");
+  const auto& gamma = by_name.at("Gamma Electrical Engineering");
+  EXPECT_EQ(gamma.at("entityClass"), "sdn_bhd");
+  EXPECT_EQ(gamma.at("items").at(3).at("status"), "non_compliant");
+  EXPECT_EQ(gamma.at("items").at(3).at("evidence"), "Document on file, but deadline overdue (due 2026-01-15)");
+  EXPECT_EQ(gamma.at("summary"), "non_compliant");
+  EXPECT_EQ(gamma.at("notes").at(0).at("title"), "Non-compliant: Payroll — EPF / SOCSO / EIS");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "modules/intake/completeness.h"
 #include "modules/preview/checklist.h"
 #include "modules/preview/entity.h"
-#include "modules/preview/review_deadlines.h"
+#include "modules/secretary/deadlines.h"
 #include "records/write.h"
 
 namespace orv::preview {
@@ -124,7 +124,7 @@ Result<void, PreviewError> write_audit(const Client& client, const Reviewer& rev
 
 }  // namespace
 
-Result<AccountsPreview, PreviewError> build_accounts_preview(std::int64_t client_id) {
+Result<AccountsPreview, PreviewError> build_accounts_preview(std::int64_t client_id, Date today) {
   auto client = load_client(client_id);
   if (!client) return unexpected(std::move(client.error()));
   auto conn = open_main_db();
@@ -143,11 +143,11 @@ Result<AccountsPreview, PreviewError> build_accounts_preview(std::int64_t client
 
   auto intake = intake::check_intake_completeness(client_id);
   if (!intake) return unexpected(PreviewError::from(std::move(intake.error())));
-  auto deadlines = client_deadlines(client_id);
-  if (!deadlines) return unexpected(std::move(deadlines.error()));
+  auto deadlines = secretary::list_deadlines(client_id, today);
+  if (!deadlines) return unexpected(PreviewError::secretary(deadlines.error().display()));
 
   preview.itemOverrides = parse_item_overrides(review.item_overrides);
-  preview.items = statutory_checklist(preview.entityClass, *intake, *deadlines);
+  preview.items = statutory_checklist(preview.entityClass, *intake, deadlines->deadlines);
   apply_corrections(preview.items, preview.itemOverrides);
   preview.summary = summary_of(preview);
   preview.entityOverride = review.entity_override;
@@ -172,7 +172,7 @@ Result<AccountsPreview, PreviewError> build_accounts_preview(std::int64_t client
 }
 
 Result<AccountsPreview, PreviewError> save_client_review(const records::ReviewSaveRequest& req,
-                                                         std::string_view role) {
+                                                         std::string_view role, Date today) {
   if (auto client = load_client(req.clientId); !client) return unexpected(std::move(client.error()));
   if (req.entityOverride && !req.entityOverride->empty() &&
       std::ranges::find(kChoosableClasses, *req.entityOverride) == kChoosableClasses.end()) {
@@ -200,11 +200,11 @@ Result<AccountsPreview, PreviewError> save_client_review(const records::ReviewSa
       !audited) {
     return unexpected(std::move(audited.error()));
   }
-  return build_accounts_preview(req.clientId);
+  return build_accounts_preview(req.clientId, today);
 }
 
-Result<AccountsPreview, PreviewError> release_client(std::int64_t client_id, const Reviewer& reviewer) {
-  auto preview = build_accounts_preview(client_id);
+Result<AccountsPreview, PreviewError> release_client(std::int64_t client_id, const Reviewer& reviewer, Date today) {
+  auto preview = build_accounts_preview(client_id, today);
   if (!preview) return preview;
   if (!preview->releaseAllowed) {
     return unexpected(
@@ -224,7 +224,7 @@ Result<AccountsPreview, PreviewError> release_client(std::int64_t client_id, con
       !audited) {
     return unexpected(std::move(audited.error()));
   }
-  return build_accounts_preview(client_id);
+  return build_accounts_preview(client_id, today);
 }
 
 }  // namespace orv::preview

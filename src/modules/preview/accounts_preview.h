@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/date.h"
 #include "core/result.h"
 #include "modules/preview/preview_error.h"
 #include "records/review.h"
@@ -21,17 +22,18 @@ struct Reviewer {
   std::string_view role;
 };
 
-// Reads only.
-Result<records::AccountsPreview, PreviewError> build_accounts_preview(std::int64_t client_id);
+// Reads only. Deadlines are overdue when due before `today`.
+Result<records::AccountsPreview, PreviewError> build_accounts_preview(std::int64_t client_id, Date today);
 
 // Replaces the override, note and item corrections as a whole; the
 // confirmations are kept. The override must be empty or exactly "sdn_bhd",
 // "plt" or "private_other". The reviewer is `req.userId` acting as `role`.
 Result<records::AccountsPreview, PreviewError> save_client_review(const records::ReviewSaveRequest& req,
-                                                                  std::string_view role);
+                                                                  std::string_view role, Date today);
 
 // Releases the client to the auditor when the preview allows it; otherwise
 // refuses with the first reason and writes nothing.
-Result<records::AccountsPreview, PreviewError> release_client(std::int64_t client_id, const Reviewer& reviewer);
+Result<records::AccountsPreview, PreviewError> release_client(std::int64_t client_id, const Reviewer& reviewer,
+                                                              Date today);
 
 }  // namespace orv::preview

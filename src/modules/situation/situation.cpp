@@ -74,8 +74,8 @@ Result<void, SituationError> write_audit(const Client& client, std::int64_t user
 
 }  // namespace
 
-Result<records::SituationPreview, SituationError> build_situation_preview(std::int64_t client_id) {
-  auto accounts = preview::build_accounts_preview(client_id);
+Result<records::SituationPreview, SituationError> build_situation_preview(std::int64_t client_id, Date today) {
+  auto accounts = preview::build_accounts_preview(client_id, today);
   if (!accounts) return unexpected(SituationError::from(std::move(accounts.error())));
   auto conn = open_main_db();
   if (!conn) return unexpected(std::move(conn.error()));
@@ -106,7 +106,7 @@ Result<records::SituationPreview, SituationError> build_situation_preview(std::i
 }
 
 Result<records::SituationPreview, SituationError> save_financial_figures(const records::SaveFiguresRequest& req,
-                                                                         std::string_view role) {
+                                                                         std::string_view role, Date today) {
   auto client = load_client(req.clientId);
   if (!client) return unexpected(std::move(client.error()));
   auto conn = open_main_db();
@@ -132,7 +132,7 @@ Result<records::SituationPreview, SituationError> save_financial_figures(const r
       !audited) {
     return unexpected(std::move(audited.error()));
   }
-  return build_situation_preview(req.clientId);
+  return build_situation_preview(req.clientId, today);
 }
 
 Result<void, SituationError> stamp_client_review(std::int64_t client_id, std::int64_t user_id, std::string_view role,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/date.h"
 #include "core/result.h"
 #include "modules/situation/situation_error.h"
 #include "records/review.h"
@@ -17,12 +18,12 @@ namespace orv::situation {
 enum class ReviewStamp { PreviewConfirmed, ComplianceValidated };
 
 // Reads only.
-Result<records::SituationPreview, SituationError> build_situation_preview(std::int64_t client_id);
+Result<records::SituationPreview, SituationError> build_situation_preview(std::int64_t client_id, Date today);
 
 // Stores all eight figures (replacing any earlier ones) for `req.userId`
 // acting as `role`, then answers the preview.
 Result<records::SituationPreview, SituationError> save_financial_figures(const records::SaveFiguresRequest& req,
-                                                                         std::string_view role);
+                                                                         std::string_view role, Date today);
 
 // Sets the stamp's time to now; the rest of the client's review is kept.
 Result<void, SituationError> stamp_client_review(std::int64_t client_id, std::int64_t user_id, std::string_view role,
