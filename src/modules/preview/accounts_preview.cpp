@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text.h"
-#include "modules/auth/audit.h"
 #include "modules/auth/auth_db.h"
 #include "modules/engagements/clients.h"
 #include "modules/engagements/documents.h"
@@ -111,13 +110,7 @@ Result<db::Connection, PreviewError> open_main_db() {
 
 Result<void, PreviewError> write_audit(const Client& client, const Reviewer& reviewer, std::string_view action,
                                        std::string detail) {
-  auto written = auth::record_audit({.firm = client.firmId,
-                                     .client = client.id,
-                                     .user = reviewer.user_id,
-                                     .username = std::nullopt,
-                                     .role = std::string(reviewer.role),
-                                     .action = std::string(action),
-                                     .detail = std::move(detail)});
+  auto written = record_review_audit(client, reviewer, action, std::move(detail));
   if (!written) return unexpected(PreviewError::auth(written.error()));
   return {};
 }

@@ -12,15 +12,10 @@
 #include "core/date.h"
 #include "core/result.h"
 #include "modules/preview/preview_error.h"
+#include "modules/preview/review_audit.h"
 #include "records/review.h"
 
 namespace orv::preview {
-
-// Who saves or releases, as the audit trail records them.
-struct Reviewer {
-  std::int64_t user_id = 0;
-  std::string_view role;
-};
 
 // Reads only. Deadlines are overdue when due before `today`.
 Result<records::AccountsPreview, PreviewError> build_accounts_preview(std::int64_t client_id, Date today);

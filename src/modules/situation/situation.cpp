@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "modules/auth/audit.h"
 #include "modules/auth/auth_db.h"
 #include "modules/engagements/clients.h"
 #include "modules/engagements/documents.h"
 #include "modules/preview/accounts_preview.h"
+#include "modules/preview/review_audit.h"
 #include "modules/situation/figures_from_text.h"
 #include "modules/situation/health.h"
 
@@ -61,13 +61,7 @@ Result<db::Connection, SituationError> open_main_db() {
 
 Result<void, SituationError> write_audit(const Client& client, std::int64_t user_id, std::string_view role,
                                          std::string_view action, std::string detail) {
-  auto written = auth::record_audit({.firm = client.firmId,
-                                     .client = client.id,
-                                     .user = user_id,
-                                     .username = std::nullopt,
-                                     .role = std::string(role),
-                                     .action = std::string(action),
-                                     .detail = std::move(detail)});
+  auto written = preview::record_review_audit(client, {user_id, role}, action, std::move(detail));
   if (!written) return unexpected(SituationError::auth(written.error()));
   return {};
 }
