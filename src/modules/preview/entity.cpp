@@ -29,19 +29,20 @@ std::size_t character_count(std::string_view text) {
 
 // The OCR text of the client's documents, annual returns and governance
 // documents first, each group by id, until more than kDocumentTextLimit
-// characters are gathered. Rows that cannot be read are skipped; a query that
-// cannot run gives what was gathered so far.
-std::string document_text(db::Connection& conn, std::int64_t client_id) {
-  std::string buffer;
+// characters are gathered. Rows that cannot be read are skipped; none when
+// the query cannot be prepared or run.
+std::optional<std::string> document_text(db::Connection& conn, std::int64_t client_id) {
   auto stmt = conn.prepare(
       "SELECT ocr_text FROM documents WHERE client_id = ?1 AND ocr_text IS NOT NULL AND ocr_text <> '' "
       "ORDER BY CASE WHEN doc_type = 'ssm_annual_return' OR category = 'governance' THEN 0 ELSE 1 END, id");
-  if (!stmt) return buffer;
+  if (!stmt) return std::nullopt;
   stmt->bind(1, client_id);
+  std::string buffer;
   std::size_t characters = 0;
   for (;;) {
     auto row = stmt->step();
-    if (!row || !*row) break;
+    if (!row) return std::nullopt;
+    if (!*row) break;
     auto text = stmt->text_at(0);
     if (!text) continue;
     buffer += *text;
@@ -91,9 +92,9 @@ std::string resolve_entity_class(db::Connection& conn, const records::Client& cl
   const std::string_view from_type = classify_entity(entity_type);
   if (from_type != kUnknown) return std::string(from_type);
 
-  const std::string text = document_text(conn, client.id);
-  if (trim(text).empty()) return std::string(kUnknown);
-  const auto hint = engagements::parse_client_hint(text, "");
+  const auto text = document_text(conn, client.id);
+  if (!text || trim(*text).empty()) return std::string(kUnknown);
+  const auto hint = engagements::parse_client_hint(*text, "");
   if (!hint.entityType) return std::string(kUnknown);
   return std::string(classify_entity(*hint.entityType));
 }
