@@ -5,6 +5,7 @@ import { logError } from '../errorLog/store.js';
 import HelpDrawer from '../help/HelpDrawer.jsx';
 import LoginScreen from '../login/LoginScreen.jsx';
 import AdminConsole from '../screens/admin/AdminConsole.jsx';
+import WebDeployBlock from '../workingArea/WebDeployBlock.jsx';
 import WorkingArea from '../workingArea/WorkingArea.jsx';
 import AppHeader from './AppHeader.jsx';
 import RoleDashboard from './RoleDashboard.jsx';
@@ -31,7 +32,12 @@ export default function AppShell() {
 
   let content;
   if (view === 'workspace') {
-    content = <WorkingArea diagnostics={{ counts: diagnosticsCounts, onCountsChange: setDiagnosticsCounts }} />;
+    content = (
+      <WorkingArea
+        webDeploy={<WebDeployBlock />}
+        diagnostics={{ counts: diagnosticsCounts, onCountsChange: setDiagnosticsCounts }}
+      />
+    );
   } else if (user.role === 'admin') {
     content = <AdminConsole user={user} />;
   } else {
