@@ -9,6 +9,7 @@
 
 export const PORTAL_START = {
   latest: 0,
+  lookedUp: false, // whether a load has said which client is linked
   client: null,
   dashboard: null,
   email: '',
@@ -23,9 +24,9 @@ export function portalReducer(state, action) {
       return { ...state, latest: action.ticket };
     case 'clientFound': {
       if (!isLatest(state, action)) return state;
-      if (!action.client) return { ...state, client: null, dashboard: null };
+      if (!action.client) return { ...state, lookedUp: true, client: null, dashboard: null };
       const email = state.emailEdited ? state.email : (action.client.email ?? '');
-      return { ...state, client: action.client, email };
+      return { ...state, lookedUp: true, client: action.client, email };
     }
     case 'dashboardLoaded':
       return isLatest(state, action) ? { ...state, dashboard: action.dashboard } : state;
