@@ -168,8 +168,7 @@ describe('clients and documents against the back end', () => {
     assert.equal(await filter.isChecked(), true);
     await clientButton('Alpha Sdn Bhd').waitFor();
     // Beta Trading is released but its intake is incomplete.
-    const shown = () => page.getByRole('list', { name: 'Clients' }).getByRole('button').locator('span.font-semibold').allTextContents();
-    assert.deepEqual(await shown(), ['Alpha Sdn Bhd']);
+    assert.equal(await page.getByRole('list', { name: 'Clients' }).getByRole('listitem').count(), 1);
 
     await filter.uncheck();
     await clientButton('Beta Trading').getByText('Ready for audit', { exact: true }).waitFor();

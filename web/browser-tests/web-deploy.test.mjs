@@ -8,7 +8,7 @@ import { after, afterEach, before, describe, test } from 'node:test';
 import { isIpc, saveScreenshot, signInAs, startSeededPage } from './harness.mjs';
 
 const PASSWORDS = { admin: 'Admin-pass-1', user: 'User-pass-1' };
-const NO_DESKTOP = 'there is no desktop to open this on';
+const refusedOpening = (what) => `the loopback test mode opens nothing on the desktop (${what})`;
 
 describe('web build export from the working area', () => {
   let session;
@@ -47,19 +47,22 @@ describe('web build export from the working area', () => {
     const held = new Promise((resolve) => {
       release = resolve;
     });
-    await page.route(isIpc('export_web_build'), async (route) => {
+    const exportCall = (url) => url.pathname === '/ipc/export_web_build';
+    await page.route(exportCall, async (route) => {
       await held;
       await route.continue();
     });
     await exportButton().click();
     assert.equal(await exportButton().textContent(), 'Exporting…');
     assert.equal(await exportButton().isDisabled(), true);
+    const answered = page.waitForResponse(isIpc('export_web_build'));
     release();
-    await page.unroute(isIpc('export_web_build'));
+    await answered;
+    await page.unroute(exportCall);
 
     const exported = path.join(chosen, 'web_export');
     await sidebar().getByText(`Exported: ${exported}`, { exact: true }).waitFor();
-    await sidebar().getByRole('alert').getByText(NO_DESKTOP, { exact: true }).waitFor();
+    await sidebar().getByRole('alert').getByText(refusedOpening(exported), { exact: true }).waitFor();
     assert.equal(await exportButton().textContent(), 'Export web build (index.html)');
     assert.equal(await exportButton().isDisabled(), false);
     await access(path.join(exported, 'index.html'));
@@ -69,7 +72,7 @@ describe('web build export from the working area', () => {
     ]);
     assert.deepEqual(await exportEntries(), [
       { level: 'info', message: `Web build exported to ${exported}`, detail: undefined },
-      { level: 'error', message: 'Web build export failed', detail: NO_DESKTOP },
+      { level: 'error', message: 'Web build export failed', detail: refusedOpening(exported) },
     ]);
     await saveScreenshot(page, 'web-deploy-exported');
   });
