@@ -128,8 +128,9 @@ export async function startServe() {
   return { url: address, token, ipc, stop, dataDir: root, env, dialogs };
 }
 
-// Debian's Chromium with a fresh profile folder of its own.
-export async function launchBrowser() {
+// Debian's Chromium with a fresh profile folder of its own; extraArgs are
+// added to its command line.
+export async function launchBrowser({ extraArgs = [] } = {}) {
   const profile = await makeTempDir('chromium');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
@@ -145,6 +146,7 @@ export async function launchBrowser() {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
+      ...extraArgs,
     ],
   });
   context.setDefaultTimeout(10_000);
@@ -281,6 +283,29 @@ export async function signIn(page, username, password) {
   const request = page.waitForRequest(isIpc('auth_login'));
   await page.getByLabel('Password').press('Enter');
   return (await request).postDataJSON();
+}
+
+// Bundles a module of the page's own code into one ES module for a test to
+// hand to the page (through page.route), leaving the assets it loads by URL
+// to the page.
+export async function bundleForPage(entry) {
+  const { build } = await import('vite');
+  const output = await build({
+    configFile: false,
+    logLevel: 'warn',
+    build: {
+      write: false,
+      minify: false,
+      modulePreload: false,
+      rollupOptions: {
+        input: entry,
+        preserveEntrySignatures: 'strict',
+        output: { format: 'es', inlineDynamicImports: true },
+      },
+    },
+  });
+  const [result] = Array.isArray(output) ? output : [output];
+  return result.output.find((chunk) => chunk.type === 'chunk' && chunk.isEntry).code;
 }
 
 // Runs one SQL statement on the back end's main database (through Python's
