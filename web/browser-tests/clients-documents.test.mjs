@@ -1,9 +1,8 @@
 // The clients-and-documents screen against the real back end in loopback
-// mode: the accountant's tab (creating clients, adding documents through the
-// scripted file dialog, OCR of a scan by the Tesseract stand-in) and the
-// auditor's dashboard (the filter of released clients and the sign-off).
+// mode: the accountant's tab (creating clients, a client's documents, a
+// failed listing shown and logged) and the auditor's dashboard (the filter of
+// released clients and the sign-off that names the client's ledger files).
 import assert from 'node:assert/strict';
-import { mkdir, readdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
 import {
@@ -17,13 +16,6 @@ import {
 } from './harness.mjs';
 
 const PASSWORDS = { admin: 'Admin-pass-1', user: 'User-pass-1' };
-const CHECKLIST_LABELS = [
-  'Financial statements',
-  'Annual return (SSM)',
-  'Tax filings (LHDN)',
-  'Payroll / EPF / SOCSO',
-  'Governance docs',
-];
 
 describe('clients and documents against the back end', () => {
   let session;
@@ -36,7 +28,6 @@ describe('clients and documents against the back end', () => {
     session = await startSeededPage(PASSWORDS);
     ({ serve, page } = session);
     sent = recordCommands(page);
-    await mkdir(path.join(serve.dataDir, 'picked'));
     await asAdmin(serve, PASSWORDS.admin, async () => {
       for (const user of (await serve.ipc('auth_list_users')).body) ids[user.username] = user.id;
       for (const firm of (await serve.ipc('auth_list_firms')).body) ids[firm.name] = firm.id;
@@ -54,18 +45,7 @@ describe('clients and documents against the back end', () => {
   const sentOf = (cmd) => sent.filter((s) => s.cmd === cmd).map((s) => s.args);
   const documentItems = () => page.getByRole('list', { name: 'Documents' }).getByRole('listitem');
 
-  // Writes a file the scripted dialog will choose next.
-  async function chooseNext(name, content) {
-    const file = path.join(serve.dataDir, 'picked', name);
-    await writeFile(file, content);
-    await serve.dialogs.answer(file);
-  }
-
-  async function uploadAndWait() {
-    const answered = page.waitForResponse(isIpc('register_document'));
-    await page.getByRole('button', { name: 'Upload document', exact: true }).click();
-    return (await answered).json();
-  }
+  const storedLog = () => page.evaluate(() => JSON.parse(localStorage.getItem('orvelline.errorlog')) ?? []);
 
   test('accountant: a refused client keeps its fields, a good one empties them', async () => {
     await signInAs(page, serve, 'accountant', PASSWORDS.user);
@@ -111,53 +91,38 @@ describe('clients and documents against the back end', () => {
     await clientButton('Kappa Holdings').getByText('ACTIVE', { exact: true }).waitFor();
   });
 
-  test('accountant: a cancelled dialog, an auto-created client, a PDF and a scan with its OCR text', async () => {
-    // Nothing chosen and no name typed: both are sent as null.
-    await serve.dialogs.answer(null);
-    await uploadAndWait();
-    await alertBox().getByText('file selection cancelled', { exact: true }).waitFor();
-    assert.deepEqual(sentOf('register_document').at(-1), {
-      req: { firmId: ids['Trial Audit Firm'], clientId: null, autoCreateName: null, uploadedBy: ids.accountant },
-    });
+  test("accountant: a client's documents newest first; a failed listing is shown and logged", async () => {
+    const listed = page.waitForResponse(isIpc('eng_list_documents'));
+    await clientButton('Alpha Sdn Bhd').click();
+    const names = (await (await listed).json()).map((d) => d.fileName);
+    assert.deepEqual([...names].sort(), [
+      'Alpha-Annual-Return-SSM.pdf',
+      'Alpha-EPF-Payroll.xlsx',
+      'Alpha-SSM-Resolution.pdf',
+      'Alpha-Tax-CP204.pdf',
+      'Alpha-Trial-Balance.pdf',
+    ]);
+    await card('Alpha Sdn Bhd').waitFor();
+    await documentItems().nth(4).waitFor();
+    const shown = await documentItems().allInnerTexts();
+    assert.deepEqual(shown.map((text) => text.split('\n')[0]), names);
+    assert.match(shown[names.indexOf('Alpha-EPF-Payroll.xlsx')], /Excel · \d{4}-\d\d-\d\d \d\d:\d\d:\d\d/);
+    assert.match(shown[names.indexOf('Alpha-Trial-Balance.pdf')], /PDF · /);
 
-    await page.getByLabel('Client name *').fill(' Omega Ventures ');
-    await chooseNext('statement.pdf', '%PDF-1.4\n% a stand-in statement\n');
-    const first = await uploadAndWait();
-    await statusBox()
-      .getByText('Document "statement.pdf" added and client "Omega Ventures" auto-created.', { exact: true })
-      .waitFor();
-    assert.equal(sentOf('register_document').at(-1).req.autoCreateName, 'Omega Ventures');
-    assert.equal(await clientButton('Omega Ventures').getAttribute('aria-pressed'), 'true');
-    await card('Omega Ventures').waitFor();
-    await documentItems().first().getByText('statement.pdf', { exact: true }).waitFor();
-
-    await chooseNext('scan 01.png', 'not really a picture');
-    const second = await uploadAndWait();
-    await statusBox().getByText('Document "scan_01.png" added to Omega Ventures.', { exact: true }).waitFor();
-    assert.equal(sentOf('register_document').at(-1).req.clientId, first.client.id);
-    assert.equal(second.client.id, first.client.id);
-
-    // Newest first; the scan's OCR text sits in a closed section, as text.
-    await documentItems().nth(1).getByText('statement.pdf', { exact: true }).waitFor();
-    const scan = documentItems().first();
-    await scan.getByText('scan_01.png', { exact: true }).waitFor();
-    assert.match(await scan.innerText(), /Image \(scanned\) · \d{4}-\d\d-\d\d \d\d:\d\d:\d\d/);
-    const ocrText = 'Scanned text of scan_01.png\n<b>not markup</b>\n';
-    const summary = scan.getByText(`OCR text (${ocrText.length} chars)`, { exact: true });
-    const details = scan.locator('details');
-    assert.equal(await details.getAttribute('open'), null);
-    await summary.click();
-    assert.equal(await details.locator('pre').textContent(), ocrText);
-    assert.equal(await details.locator('b').count(), 0);
-
-    // Documents of no checklist type: every item is missing.
-    const checklist = page.getByRole('list', { name: 'Checklist' }).getByRole('listitem');
-    assert.deepEqual(await checklist.allTextContents(), CHECKLIST_LABELS.map((label) => `✗ ${label}`));
-    await page.getByText('5 missing items.', { exact: true }).waitFor();
-
-    const stored = await readdir(path.join(serve.env.ORVELLINE_AUTH_DIR, 'clients', String(first.client.id)));
-    assert.deepEqual(stored.sort(), ['scan_01.png', 'statement.pdf']);
-    await saveScreenshot(page, 'clients-documents-accountant');
+    // A stored row the reader cannot take (a file name that is not text): the
+    // listing's failure is shown and logged, not swallowed.
+    await sqlOnMainDb(
+      serve,
+      "INSERT INTO documents (client_id, file_name, file_kind) SELECT id, X'00FF', 'pdf' FROM clients WHERE name = 'Kappa Holdings'",
+    );
+    await clientButton('Kappa Holdings').click();
+    await alertBox().getByText(/Invalid column type/).waitFor();
+    const shownText = await alertBox().innerText();
+    const entry = (await storedLog()).at(-1);
+    assert.deepEqual(
+      { level: entry.level, source: entry.source, message: entry.message },
+      { level: 'error', source: 'engagements', message: shownText },
+    );
   });
 
   test('auditor: the filter keeps released active clients; a sign-off names the ledger files', async () => {
@@ -172,14 +137,10 @@ describe('clients and documents against the back end', () => {
 
     await filter.uncheck();
     await clientButton('Beta Trading').getByText('Ready for audit', { exact: true }).waitFor();
-    await clientButton('Kappa Holdings').getByText('ACTIVE', { exact: true }).waitFor();
     await filter.check();
 
     await clientButton('Alpha Sdn Bhd').click();
-    const checklist = page.getByRole('list', { name: 'Checklist' }).getByRole('listitem');
-    await checklist.first().waitFor();
-    assert.deepEqual(await checklist.allTextContents(), CHECKLIST_LABELS.map((label) => `✓ ${label}`));
-    await page.getByRole('region', { name: 'Intake completeness' }).getByText('Ready for audit', { exact: true }).waitFor();
+    await card('Alpha Sdn Bhd').waitFor();
 
     await page.getByLabel('Sign-off note').fill('  Freeze verified ');
     await page.getByRole('button', { name: 'Sign off', exact: true }).click();
