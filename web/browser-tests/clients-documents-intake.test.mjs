@@ -118,7 +118,7 @@ describe('documents added through the intake', () => {
 
     const stored = await readdir(path.join(serve.env.ORVELLINE_AUTH_DIR, 'clients', String(first.client.id)));
     assert.deepEqual(stored.sort(), ['scan_01.png', 'statement.pdf']);
-    await saveScreenshot(page, 'clients-documents-accountant');
+    await saveScreenshot(page, 'clients-documents-upload');
   });
 
 });

@@ -108,6 +108,7 @@ describe('clients and documents against the back end', () => {
     assert.deepEqual(shown.map((text) => text.split('\n')[0]), names);
     assert.match(shown[names.indexOf('Alpha-EPF-Payroll.xlsx')], /Excel · \d{4}-\d\d-\d\d \d\d:\d\d:\d\d/);
     assert.match(shown[names.indexOf('Alpha-Trial-Balance.pdf')], /PDF · /);
+    await saveScreenshot(page, 'clients-documents-accountant');
 
     // A stored row the reader cannot take (a file name that is not text): the
     // listing's failure is shown and logged, not swallowed.
