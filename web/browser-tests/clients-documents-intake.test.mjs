@@ -6,9 +6,9 @@ import assert from 'node:assert/strict';
 import { mkdir, readdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
-import { asAdmin, isIpc, recordCommands, saveScreenshot, signInAs, startSeededPage } from './harness.mjs';
+import { clientsDocumentsScreen, PASSWORDS, startClientsDocuments } from './clients-documents-page.mjs';
+import { isIpc, saveScreenshot, signInAs } from './harness.mjs';
 
-const PASSWORDS = { admin: 'Admin-pass-1', user: 'User-pass-1' };
 const CHECKLIST_LABELS = [
   'Financial statements',
   'Annual return (SSM)',
@@ -18,33 +18,22 @@ const CHECKLIST_LABELS = [
 ];
 
 describe('documents added through the intake', () => {
+  let opened;
   let session;
   let serve;
   let page;
-  let sent;
-  const ids = {};
+  let ids;
 
   before(async () => {
-    session = await startSeededPage(PASSWORDS);
-    ({ serve, page } = session);
-    sent = recordCommands(page);
+    opened = await startClientsDocuments();
+    ({ session, serve, page, ids } = opened);
     await mkdir(path.join(serve.dataDir, 'picked'));
-    await asAdmin(serve, PASSWORDS.admin, async () => {
-      for (const user of (await serve.ipc('auth_list_users')).body) ids[user.username] = user.id;
-      for (const firm of (await serve.ipc('auth_list_firms')).body) ids[firm.name] = firm.id;
-    });
   });
 
   afterEach(() => session.assertNoPageProblems());
   after(() => session?.stop());
 
-  const card = (name) => page.getByRole('region', { name, exact: true });
-  const alertBox = () => page.getByRole('alert');
-  const statusBox = () => page.getByRole('status');
-  const clientButton = (name) =>
-    page.getByRole('list', { name: 'Clients' }).getByRole('button').filter({ hasText: name });
-  const sentOf = (cmd) => sent.filter((s) => s.cmd === cmd).map((s) => s.args);
-  const documentItems = () => page.getByRole('list', { name: 'Documents' }).getByRole('listitem');
+  const { card, alertBox, statusBox, clientButton, documentItems, sentOf } = clientsDocumentsScreen(() => opened);
   const checklistItems = () => page.getByRole('list', { name: 'Checklist' }).getByRole('listitem');
 
   // Writes a file the scripted dialog will choose next.
