@@ -17,6 +17,7 @@
 
 #include "app/commands.h"
 #include "app/dispatcher.h"
+#include "app/json_body.h"
 #include "app/registry.h"
 #include "app/scripted_dialogs.h"
 #include "shell/app_context.h"
@@ -140,7 +141,7 @@ class WindowTest : public ::testing::Test {
 
   // Runs the body of an async JS function in the page and answers the JSON
   // text of what it returns.
-  std::string run_js(const std::string& body) {
+  std::string run_js(const std::string& body, int timeout_ms = 15000) {
     struct Outcome {
       bool done = false;
       std::string json;
@@ -164,7 +165,7 @@ class WindowTest : public ::testing::Test {
           out->done = true;
         },
         &outcome);
-    EXPECT_TRUE(test::spin_until([&] { return outcome.done; })) << "script never finished: " << body;
+    EXPECT_TRUE(test::spin_until([&] { return outcome.done; }, timeout_ms)) << "script never finished: " << body;
     return outcome.json;
   }
 
@@ -297,6 +298,21 @@ TEST_F(WindowTest, ASlowCommandLeavesTheWindowPaintingAndAnswering) {
   EXPECT_EQ(outcome["slow"], (json{{"onWindowThread", false}, {"gateOpened", true}}));
   EXPECT_EQ(outcome["after"], expected("greet", json{{"name", "after"}})["ok"]);
   EXPECT_EQ(outcome["order"], (json{"quick", "painted", "slow", "after"}));
+}
+
+TEST_F(WindowTest, ArgumentsOverTheCapAreRefusedUnread) {
+  // JSON arguments one character over the cap: refused with the text before
+  // the back end sees them (raw bytes are measured the same way).
+  last_body_ = json("untouched");
+  const std::string cap = std::to_string(app::kMaxBodyBytes);
+  const json outcome = json::parse(run_js(R"JS(
+    const invoke = window.__ORVELLINE__.invoke;
+    return await invoke('greet', {name: 'x'.repeat()JS" + cap + R"JS( - 10)}).then(() => 'answered', (e) => e);
+  )JS", 120000));
+  EXPECT_EQ(outcome, app::kBodyTooLarge);
+  const auto* untouched = std::get_if<json>(&last_body_);
+  ASSERT_NE(untouched, nullptr);
+  EXPECT_EQ(*untouched, "untouched");
 }
 
 TEST_F(WindowTest, CallsWithoutThisPagesTokenAreRefused) {
