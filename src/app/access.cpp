@@ -1,6 +1,7 @@
 #include "app/access.h"
 
 #include "app/refusals.h"
+#include "app/scope.h"
 #include "modules/auth/auth_db.h"
 
 namespace orv::app {
@@ -42,6 +43,30 @@ std::optional<std::string> check_rule(const Access& rule, std::string_view comma
   return refusal::sign_in_first();
 }
 
+// Every client a scope mark names must be one the caller reaches. An admin
+// reaches all without a lookup; an id that names nothing is left to the
+// operation, which answers for it.
+std::optional<std::string> check_clients_in_scope(const std::optional<SignedInUser>& user,
+                                                  std::span<const Mark> marks) {
+  std::optional<CallerScope> scope;
+  for (const Mark& mark : marks) {
+    if (!is_scope(mark.kind)) continue;
+    const auto* id = std::get_if<std::int64_t>(&mark.value);
+    if (!id) continue;
+    if (!user) return refusal::sign_in_first();
+    if (user->role == "admin") return std::nullopt;
+    if (!scope) {
+      auto found = CallerScope::of(*user);
+      if (!found) return found.error();
+      scope = std::move(*found);
+    }
+    auto client = client_named_by(mark.kind, *id);
+    if (!client) return client.error();
+    if (*client && !scope->reaches(**client)) return scope->refusal((*client)->id);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Role> role_from_text(std::string_view text) {
@@ -64,7 +89,7 @@ std::optional<std::string> check_access(const Access& rule, std::string_view com
     if (!user) return refusal::sign_in_first();
     if (user->role != "admin" && *id != user->user_id) return refusal::user_not_you(*id);
   }
-  return std::nullopt;
+  return check_clients_in_scope(user, marks);
 }
 
 }  // namespace orv::app

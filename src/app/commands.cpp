@@ -5,6 +5,7 @@ namespace orv::app {
 Registry app_registry() {
   Registry registry;
   add_account_commands(registry);
+  add_engagement_commands(registry);
   add_file_commands(registry);
   add_plugin_commands(registry);
   return registry;

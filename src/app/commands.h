@@ -10,6 +10,10 @@ namespace orv::app {
 // AI services and the two demonstration commands.
 void add_account_commands(Registry& registry);
 
+// The client register, documents and OCR, the particulars parser and the
+// auditor's sign-offs.
+void add_engagement_commands(Registry& registry);
+
 // File output: the draft report, the error log, audit PDFs and the web-build
 // export.
 void add_file_commands(Registry& registry);

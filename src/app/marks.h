@@ -1,6 +1,7 @@
 // Marks on command arguments: which values name who acts (checked against the
-// signed-in user) and which a rule limits to the caller itself. A mark reads
-// its value from a scalar argument or from a field of a record argument.
+// signed-in user), which a rule limits to the caller itself and which name a
+// client that must be in the caller's scope. A mark reads its value from a
+// scalar argument or from a field of a record argument.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +18,17 @@ enum class MarkKind : std::uint8_t {
   ActingFirm,  // must be one of the signed-in user's firms (an admin's: any)
   // Access: a user the call is about.
   OwnUserUnlessAdmin,  // anyone but an admin may name only itself
+  // Access: the client the call works on, which must be in the caller's scope
+  // (app/scope.h), named directly or through a record of that client.
+  ClientId,
 };
 
 constexpr bool is_acting(MarkKind kind) {
   return kind == MarkKind::ActingUser || kind == MarkKind::ActingRole || kind == MarkKind::ActingFirm;
 }
+
+// The marks that name a client; each has one lookup in app/scope.cpp.
+constexpr bool is_scope(MarkKind kind) { return kind == MarkKind::ClientId; }
 
 // None (absent or null), an id, or a text.
 using MarkValue = std::variant<std::monostate, std::int64_t, std::string>;

@@ -63,6 +63,10 @@ std::string argument_type_name() {
   }
 }
 
+// Stops the program at start-up when in_scope() is given a mark kind that
+// does not name a client.
+void require_scope_mark(MarkKind kind);
+
 // One argument: its key and the marks read from its value.
 template <class T>
 class Arg {
@@ -94,9 +98,25 @@ class Arg {
   }
   // Anyone but an admin may name only itself here.
   Arg own_user_unless_admin() && { return std::move(*this).mark_self(MarkKind::OwnUserUnlessAdmin); }
+  // The argument (or a field of the record argument) names a client that must
+  // be in the caller's scope: by its id, or through a record of it (`via`, a
+  // scope mark kind; see access.h).
+  Arg in_scope(MarkKind via = MarkKind::ClientId) && {
+    require_scope_mark(via);
+    return std::move(*this).mark_self(via);
+  }
+  template <class R, class M>
+    requires std::same_as<R, T>
+  Arg in_scope(M R::*field, MarkKind via = MarkKind::ClientId) && {
+    require_scope_mark(via);
+    return std::move(*this).mark_field(via, field);
+  }
 
   void collect_marks(const T& value, std::vector<Mark>& out) const {
     for (const auto& [kind, get] : marks_) out.push_back(Mark{kind, get(value)});
+  }
+  void collect_mark_kinds(std::vector<MarkKind>& out) const {
+    for (const auto& mark : marks_) out.push_back(mark.first);
   }
 
  private:
@@ -196,6 +216,12 @@ Reply call_function(const F& fn, Call& call, std::tuple<std::optional<A>...>& va
 // call may go on, else the text that refuses it.
 std::optional<std::string> admit(Call& call, const Access& access, std::vector<Mark> marks);
 
+// Stops the program at start-up when a command's marks do not fit its rule: a
+// scope mark without its lookup, a scope mark on a rule that does not check
+// clients in scope, or a rule that lets client users in on a client of their
+// own without any argument naming that client.
+void check_marks_fit_rule(std::string_view name, const Access& access, const std::vector<MarkKind>& kinds);
+
 template <class A>
 ArgumentSpec argument_spec(const Arg<A>& a) {
   return {std::string(a.key()), argument_type_name<A>()};
@@ -204,6 +230,9 @@ ArgumentSpec argument_spec(const Arg<A>& a) {
 template <class F, class... A>
 Command make_command(std::string_view name, CommandKind kind, Access access, F fn, Arg<A>... args) {
   Command command{std::string(name), kind, {argument_spec(args)...}, access, {}};
+  std::vector<MarkKind> kinds;
+  (args.collect_mark_kinds(kinds), ...);
+  check_marks_fit_rule(name, access, kinds);
   command.run = [fn = std::move(fn), args = std::tuple<Arg<A>...>(std::move(args)...), access](
                     const Body& body, Call& call) -> Reply {
     std::tuple<std::optional<A>...> values;

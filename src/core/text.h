@@ -2,8 +2,10 @@
 // lower-casing and lossy UTF-8 decoding.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orv {
 
@@ -24,5 +26,14 @@ bool is_valid_utf8(std::string_view bytes);
 // Decodes bytes as UTF-8, putting U+FFFD in place of each maximal invalid
 // sequence (the WHATWG / Unicode "maximal subpart" rule).
 std::string lossy_utf8(std::string_view bytes);
+
+// Optional free text as stored: absent stays absent, present text is trimmed
+// (as trim() does) and text left empty becomes absent.
+std::optional<std::string> clean_optional_text(const std::optional<std::string>& text);
+
+// The lines of a text: split at each line feed, a carriage return right
+// before a line feed going with it; text after the last line feed is a last
+// line, but an empty piece after a final line feed is not.
+std::vector<std::string_view> split_lines(std::string_view text);
 
 }  // namespace orv

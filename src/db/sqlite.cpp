@@ -1,5 +1,7 @@
 #include "db/sqlite.h"
 
+#include <fmt/format.h>
+
 namespace orv::db {
 namespace {
 
@@ -123,6 +125,56 @@ std::optional<std::string> Statement::get_opt_text(int column) const {
 std::optional<double> Statement::get_opt_double(int column) const {
   if (is_null(column)) return std::nullopt;
   return get_double(column);
+}
+
+namespace {
+
+const char* type_name(int type) {
+  switch (type) {
+    case SQLITE_INTEGER:
+      return "Integer";
+    case SQLITE_FLOAT:
+      return "Real";
+    case SQLITE_TEXT:
+      return "Text";
+    case SQLITE_BLOB:
+      return "Blob";
+    default:
+      return "Null";
+  }
+}
+
+}  // namespace
+
+DbError Statement::invalid_column_type(int column) const {
+  const char* name = sqlite3_column_name(stmt_, column);
+  return DbError{DbError::Kind::Sqlite, SQLITE_MISMATCH,
+                 fmt::format("Invalid column type {} at index: {}, name: {}",
+                             type_name(sqlite3_column_type(stmt_, column)), column, name ? name : "")};
+}
+
+DbResult<std::int64_t> Statement::int_at(int column) const {
+  if (sqlite3_column_type(stmt_, column) != SQLITE_INTEGER) return unexpected(invalid_column_type(column));
+  return get_int(column);
+}
+
+DbResult<std::string> Statement::text_at(int column) const {
+  if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return unexpected(invalid_column_type(column));
+  return get_text(column);
+}
+
+DbResult<std::optional<std::int64_t>> Statement::opt_int_at(int column) const {
+  if (is_null(column)) return std::optional<std::int64_t>();
+  auto value = int_at(column);
+  if (!value) return unexpected(std::move(value.error()));
+  return std::optional<std::int64_t>(*value);
+}
+
+DbResult<std::optional<std::string>> Statement::opt_text_at(int column) const {
+  if (is_null(column)) return std::optional<std::string>();
+  auto value = text_at(column);
+  if (!value) return unexpected(std::move(value.error()));
+  return std::optional<std::string>(std::move(*value));
 }
 
 }  // namespace orv::db

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -126,34 +127,100 @@ class Statement {
   std::optional<double> get_opt_double(int column) const;
   int column_count() const { return sqlite3_column_count(stmt_); }
 
+  // Reads that check the stored type: a value of another type (NULL for a
+  // required one) fails as "Invalid column type {} at index: {}, name: {}".
+  DbResult<std::int64_t> int_at(int column) const;
+  DbResult<std::string> text_at(int column) const;
+  DbResult<std::optional<std::int64_t>> opt_int_at(int column) const;
+  DbResult<std::optional<std::string>> opt_text_at(int column) const;
+
  private:
   friend class Connection;
   Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
   void note_bind(int rc);
+  DbError invalid_column_type(int column) const;
   sqlite3_stmt* stmt_ = nullptr;
   sqlite3* db_ = nullptr;
   int bind_error_ = SQLITE_OK;
 };
 
+// Reads one row column by column with the type checks above, keeping the
+// first failure, so a record reads in one braced initialiser (evaluated left
+// to right):
+//   CheckedRow r(row);
+//   Firm firm{r.integer(0), r.text(1), r.text(2)};
+//   return r.done(std::move(firm));
+class CheckedRow {
+ public:
+  explicit CheckedRow(const Statement& row) : row_(row) {}
+
+  std::int64_t integer(int column) { return keep(row_.int_at(column)); }
+  std::string text(int column) { return keep(row_.text_at(column)); }
+  std::optional<std::int64_t> opt_integer(int column) { return keep(row_.opt_int_at(column)); }
+  std::optional<std::string> opt_text(int column) { return keep(row_.opt_text_at(column)); }
+
+  template <class T>
+  DbResult<T> done(T value) {
+    if (error_) return unexpected(std::move(*error_));
+    return value;
+  }
+
+ private:
+  template <class T>
+  T keep(DbResult<T> value) {
+    if (value) return std::move(*value);
+    if (!error_) error_ = std::move(value.error());
+    return T{};
+  }
+
+  const Statement& row_;
+  std::optional<DbError> error_;
+};
+
+namespace detail {
+
+// A row reader answers a value, or a DbResult when it can fail (a column of
+// the wrong type); RowOf is the value either way.
+template <class T>
+struct RowOf {
+  using type = T;
+  static DbResult<T> wrap(T&& value) { return std::move(value); }
+};
+template <class T>
+struct RowOf<DbResult<T>> {
+  using type = T;
+  static DbResult<T> wrap(DbResult<T>&& value) { return std::move(value); }
+};
+
+template <class Read>
+using RowType = typename RowOf<std::invoke_result_t<Read&, const Statement&>>::type;
+
+template <class Read>
+DbResult<RowType<Read>> read_row(Read& read, const Statement& stmt) {
+  return RowOf<std::invoke_result_t<Read&, const Statement&>>::wrap(read(stmt));
+}
+
+}  // namespace detail
+
 // Runs `sql` with `args` and hands the single row to `read`; no row is the
 // no-row error.
 template <class Read, class... Args>
 auto query_one(Connection& conn, std::string_view sql, Read&& read, const Args&... args)
-    -> DbResult<decltype(read(std::declval<const Statement&>()))> {
+    -> DbResult<detail::RowType<Read>> {
   auto stmt = conn.prepare(sql);
   if (!stmt) return unexpected(stmt.error());
   stmt->bind_all(args...);
   auto row = stmt->step();
   if (!row) return unexpected(row.error());
   if (!*row) return unexpected(DbError::no_rows());
-  return read(static_cast<const Statement&>(*stmt));
+  return detail::read_row(read, static_cast<const Statement&>(*stmt));
 }
 
 // Like query_one, but no row is none rather than an error.
 template <class Read, class... Args>
 auto query_optional(Connection& conn, std::string_view sql, Read&& read, const Args&... args)
-    -> DbResult<std::optional<decltype(read(std::declval<const Statement&>()))>> {
-  using Row = decltype(read(std::declval<const Statement&>()));
+    -> DbResult<std::optional<detail::RowType<Read>>> {
+  using Row = detail::RowType<Read>;
   auto row = query_one(conn, sql, std::forward<Read>(read), args...);
   if (row) return std::optional<Row>(std::move(*row));
   if (row.error().is_no_rows()) return std::optional<Row>();
@@ -163,17 +230,18 @@ auto query_optional(Connection& conn, std::string_view sql, Read&& read, const A
 // Runs `sql` with `args` and collects one value per row.
 template <class Read, class... Args>
 auto query_all(Connection& conn, std::string_view sql, Read&& read, const Args&... args)
-    -> DbResult<std::vector<decltype(read(std::declval<const Statement&>()))>> {
-  using Row = decltype(read(std::declval<const Statement&>()));
+    -> DbResult<std::vector<detail::RowType<Read>>> {
   auto stmt = conn.prepare(sql);
   if (!stmt) return unexpected(stmt.error());
   stmt->bind_all(args...);
-  std::vector<Row> rows;
+  std::vector<detail::RowType<Read>> rows;
   for (;;) {
     auto row = stmt->step();
     if (!row) return unexpected(row.error());
     if (!*row) break;
-    rows.push_back(read(static_cast<const Statement&>(*stmt)));
+    auto value = detail::read_row(read, static_cast<const Statement&>(*stmt));
+    if (!value) return unexpected(std::move(value.error()));
+    rows.push_back(std::move(*value));
   }
   return rows;
 }

@@ -48,6 +48,10 @@ const std::vector<Row> kRows = {
     {"ai_hf_infer", R"({"prompt":"p","model":"m"})", Rule::Staff},
     {"ai_stability_text2image", R"({"prompt":"p"})", Rule::Staff},
     {"auth_user_firms", R"({"userId":{self}})", Rule::SignedIn},
+    {"eng_list_clients", "{}", Rule::Staff},
+    // Staff in scope or a client on its own client: every role, for a client
+    // id that names nothing (who reaches which client: client_scope_test).
+    {"eng_update_client", R"({"clientId":987654,"email":null})", Rule::SignedIn},
     {"auth_logout", "{}", Rule::Anyone},
 };
 

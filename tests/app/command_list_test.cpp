@@ -50,9 +50,9 @@ const std::vector<Listed>& command_set() {
       {"greet", S, {{"name", "s"}}, true},
       {"reset_database", S, {}, true},
       // Engagements, intake, client portal.
-      {"eng_list_clients", S, {{"firmId", "i?"}}, false},
-      {"eng_create_client", S, {{"req", "CreateClientRequest"}}, false},
-      {"eng_update_client", S, {{"clientId", "i"}, {"email", "s?"}}, false},
+      {"eng_list_clients", S, {{"firmId", "i?"}}, true},
+      {"eng_create_client", S, {{"req", "CreateClientRequest"}}, true},
+      {"eng_update_client", S, {{"clientId", "i"}, {"email", "s?"}}, true},
       {"eng_upsert_client_from_parse", S, {{"req", "ClientHintRequest"}}, false},
       {"eng_parse_hint", S, {{"text", "s"}, {"fallback", "s"}}, false},
       {"eng_ocr_image", S, {{"path", "s"}}, false},

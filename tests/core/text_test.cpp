@@ -1,5 +1,10 @@
 #include "core/text.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -48,6 +53,37 @@ TEST(LossyUtf8, ReplacesEachMaximalInvalidSubpart) {
   }
   EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));
   EXPECT_TRUE(is_valid_utf8("\xE2\x82\xAC"));
+}
+
+TEST(CleanOptionalText, TrimsAndTurnsBlankIntoNone) {
+  using Text = std::optional<std::string>;
+  EXPECT_EQ(clean_optional_text(std::nullopt), std::nullopt);
+  EXPECT_EQ(clean_optional_text(Text("")), std::nullopt);
+  EXPECT_EQ(clean_optional_text(Text(" \t\xC2\xA0\n")), std::nullopt);
+  EXPECT_EQ(clean_optional_text(Text("  31/12/2024 ")), Text("31/12/2024"));
+  EXPECT_EQ(clean_optional_text(Text("a  b")), Text("a  b"));
+}
+
+TEST(SplitLines, LineFeedsEndLinesAndAFinalEmptyPieceIsNoLine) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string_view> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"one", {"one"}},
+      {"one\n", {"one"}},
+      {"\n", {""}},
+      {"\n\n", {"", ""}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"a\rb\r", {"a\rb\r"}},  // a carriage return ends nothing on its own
+      {"a\r\r\nb", {"a\r", "b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(split_lines(c.text), c.lines);
+  }
 }
 
 }  // namespace

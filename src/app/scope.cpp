@@ -1,0 +1,93 @@
+#include "app/scope.h"
+
+#include <string_view>
+
+#include "app/refusals.h"
+#include "modules/auth/accounts.h"
+#include "modules/auth/auth_db.h"
+#include "modules/engagements/user_client.h"
+
+namespace orv::app {
+namespace {
+
+// How each scope mark finds the client it names: the SQL answers the client's
+// id and firm id for the marked id (?1).
+struct ScopeLookup {
+  MarkKind kind;
+  std::string_view sql;
+};
+
+constexpr ScopeLookup kScopeLookups[] = {
+    {MarkKind::ClientId, "SELECT id, firm_id FROM clients WHERE id = ?1"},
+};
+
+std::string sqlite_error(const db::DbError& error) { return auth::AuthError::db(error).display(); }
+
+}  // namespace
+
+Result<CallerScope, std::string> CallerScope::of(const SignedInUser& user) {
+  CallerScope scope;
+  if (user.role == "admin") return scope;
+  if (user.role == "client") {
+    auto own = engagements::find_user_client(user.user_id);
+    if (!own) return unexpected(own.error().display());
+    scope.kind_ = Kind::OwnClient;
+    if (own->client) scope.own_client_ = own->client->id;
+    return scope;
+  }
+  auto firms = auth::list_user_firms(user.user_id);
+  if (!firms) return unexpected(firms.error().display());
+  scope.kind_ = Kind::Firms;
+  for (const auto& firm : *firms) scope.firms_.push_back(firm.id);
+  return scope;
+}
+
+Result<CallerScope, std::string> CallerScope::of(const Call& call) {
+  if (!call.user()) return unexpected(refusal::sign_in_first());
+  return of(*call.user());
+}
+
+bool CallerScope::reaches(const ClientRef& client) const {
+  switch (kind_) {
+    case Kind::All:
+      return true;
+    case Kind::Firms:
+      return std::ranges::find(firms_, client.firm_id) != firms_.end();
+    case Kind::OwnClient:
+      return own_client_ == client.id;
+  }
+  return false;
+}
+
+std::string CallerScope::refusal(std::int64_t client_id) const {
+  if (kind_ == Kind::OwnClient) return refusal::client_not_yours(client_id);
+  return refusal::client_outside_firms(client_id);
+}
+
+Result<std::optional<ClientRef>, std::string> client_named_by(MarkKind kind, std::int64_t id) {
+  const auto* lookup = std::ranges::find(kScopeLookups, kind, &ScopeLookup::kind);
+  // Registration refuses such a mark; should one slip through, refuse the call.
+  if (lookup == std::end(kScopeLookups)) return unexpected(std::string("this argument names no known client"));
+  auto conn = auth::open_auth_db();
+  if (!conn) return unexpected(conn.error().display());
+  auto client = db::query_optional(
+      *conn, lookup->sql, [](const db::Statement& row) { return ClientRef{row.get_int(0), row.get_int(1)}; }, id);
+  if (!client) return unexpected(sqlite_error(client.error()));
+  return *client;
+}
+
+bool has_scope_lookup(MarkKind kind) {
+  return std::ranges::find(kScopeLookups, kind, &ScopeLookup::kind) != std::end(kScopeLookups);
+}
+
+Result<std::unordered_map<std::int64_t, std::int64_t>, std::string> firms_of_clients() {
+  auto conn = auth::open_auth_db();
+  if (!conn) return unexpected(conn.error().display());
+  auto rows = db::query_all(*conn, "SELECT id, firm_id FROM clients", [](const db::Statement& row) {
+    return std::pair{row.get_int(0), row.get_int(1)};
+  });
+  if (!rows) return unexpected(sqlite_error(rows.error()));
+  return std::unordered_map<std::int64_t, std::int64_t>(rows->begin(), rows->end());
+}
+
+}  // namespace orv::app
