@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace orv::shell {
@@ -68,6 +69,15 @@ class GuardedStream final : public httplib::Stream {
     head_lines_ = 0;
     head_too_large_ = false;
     close_after_ = false;
+  }
+  // The head has been read and the request admitted: its body, of the
+  // stated length, has the request's deadline plus its time at the slowest
+  // rate allowed.
+  void end_head(std::uint64_t body_length) {
+    if (!in_head_) return;
+    in_head_ = false;
+    const auto body_time = std::chrono::milliseconds(body_length * 1000 / limits_.body_bytes_per_second);
+    deadline_ = Clock::now() + limits_.request_read + body_time;
   }
   void end_head() { in_head_ = false; }
   void close_after_answer() { close_after_ = true; }
@@ -200,9 +210,14 @@ GuardedServer::GuardedServer(ConnectionLimits limits, Admission admit)
   // The head is in: admitted or refused before any body is read, whether or
   // not the client waits for "100 Continue".
   auto admit_request = [this](const httplib::Request& req, httplib::Response& res) {
-    if (serving) serving->end_head();
-    if (admit_(req, res) == HandlerResponse::Unhandled) return HandlerResponse::Unhandled;
-    if (serving) serving->close_after_answer();
+    if (admit_(req, res) == HandlerResponse::Unhandled) {
+      if (serving) serving->end_head(req.get_header_value<std::uint64_t>("Content-Length"));
+      return HandlerResponse::Unhandled;
+    }
+    if (serving) {
+      serving->end_head();
+      serving->close_after_answer();
+    }
     res.set_header("Connection", "close");
     return HandlerResponse::Handled;
   };

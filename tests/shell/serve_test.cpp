@@ -287,13 +287,13 @@ TEST_F(ServeTest, SavesTheLargestPdfSentAsNumbers) {
     state = state * 1664525u + 1013904223u;
     pdf[i] = static_cast<char>(state >> 24);
   }
+  std::string numbers[256];
+  for (int b = 0; b < 256; ++b) numbers[b] = std::to_string(b) + ",";
   std::string body = R"({"fileName":"Large Audit","pdfBytes":[)";
   body.reserve(4 * pdf.size() + 64);
-  for (size_t i = 0; i < pdf.size(); ++i) {
-    if (i) body += ',';
-    body += std::to_string(static_cast<unsigned char>(pdf[i]));
-  }
-  body += "]}";
+  for (const char byte : pdf) body += numbers[static_cast<unsigned char>(byte)];
+  body.back() = ']';
+  body += "}";
   const auto target = sandbox_.root() / "Large Audit.pdf";
   std::ofstream(dialogs_file(), std::ios::app) << json(target.string()).dump() << "\n";
 
