@@ -44,12 +44,9 @@ class PendingReply {
       reject(answer.json);
       return;
     }
-    JSCValue* value = jsc_value_new_from_json(context_, answer.json.c_str());
-    if (!value) {
-      webkit_script_message_reply_return_error_message(
-          reply_, error_json("the command's answer is not valid JSON").c_str());
-      return;
-    }
+    // The answer's JSON text as it is; the page script parses it (cheaper
+    // than building the value here and copying it across).
+    JSCValue* value = jsc_value_new_string(context_, answer.json.c_str());
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }
@@ -194,8 +191,12 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
 
   // The arguments: checked against the cap before a byte is copied out.
   app::Body body;
-  const bool is_raw = has_property(message, "raw");
-  JSCValue* payload = jsc_value_object_get_property(message, is_raw ? "raw" : "json");
+  JSCValue* payload = jsc_value_object_get_property(message, "json");
+  const bool is_raw = jsc_value_is_undefined(payload) && has_property(message, "raw");
+  if (is_raw) {
+    g_object_unref(payload);
+    payload = jsc_value_object_get_property(message, "raw");
+  }
   std::optional<std::string> refused;
   if (jsc_value_is_string(payload) && over_body_cap(payload)) {
     refused = app::kBodyTooLarge;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -225,6 +226,16 @@ TEST_F(WindowTest, ShowsTheStoredPageAsASecureOriginWithoutCsp) {
   EXPECT_EQ(page["type"], "text/html; charset=utf-8");
   EXPECT_EQ(page["csp"], nullptr);
   EXPECT_EQ(page["missing"], 404);
+
+  // The sign-in page as the window shows it, kept beside the build.
+  test::spin_until([] { return false; }, 500);  // let the last frame reach the screen
+  const std::filesystem::path shot = std::filesystem::path(ORV_BINARY_DIR) / "artifacts" / "sign-in.png";
+  std::filesystem::create_directories(shot.parent_path());
+  GdkPixbuf* pixels = gdk_pixbuf_get_from_window(gtk_widget_get_window(GTK_WIDGET(window_->gtk_window())), 0, 0,
+                                                 1280, 800);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_TRUE(gdk_pixbuf_save(pixels, shot.c_str(), "png", nullptr, nullptr));
+  g_object_unref(pixels);
 }
 
 TEST_F(WindowTest, BridgeCarriesCommandsBothWays) {
