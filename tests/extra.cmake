@@ -12,16 +12,15 @@ if(TARGET orv_shell)
       LABELS web TIMEOUT 300
       ENVIRONMENT "ORVELLINE_WEB_DIST=${PROJECT_BINARY_DIR}/web_export")
 
-  # The served page against the real back end (orvelline --serve).
-  add_test(NAME web_sign_in COMMAND node --test ${web_dir}/browser-tests/sign-in.test.mjs)
-  set_tests_properties(web_sign_in PROPERTIES
-      LABELS web TIMEOUT 300
-      ENVIRONMENT "ORVELLINE_BIN=$<TARGET_FILE:orvelline>")
-
-  add_test(NAME web_error_log COMMAND node --test ${web_dir}/browser-tests/error-log.test.mjs)
-  set_tests_properties(web_error_log PROPERTIES
-      LABELS web TIMEOUT 300
-      ENVIRONMENT "ORVELLINE_BIN=$<TARGET_FILE:orvelline>")
+  # The served page against the real back end (orvelline --serve), one file
+  # per flow. Each saves its screenshots into the build folder to look at.
+  foreach(flow sign-in error-log dashboards admin-console integrations first-run)
+    string(REPLACE "-" "_" name ${flow})
+    add_test(NAME web_${name} COMMAND node --test ${web_dir}/browser-tests/${flow}.test.mjs)
+    set_tests_properties(web_${name} PROPERTIES
+        LABELS web TIMEOUT 300
+        ENVIRONMENT "ORVELLINE_BIN=$<TARGET_FILE:orvelline>;ORVELLINE_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots")
+  endforeach()
 endif()
 
 # The integrations tests run an HTTPS stand-in for the AI services in process

@@ -20,6 +20,7 @@
 #include "core/text.h"
 #include "shell/app_context.h"
 #include "shell/assets.h"
+#include "shell/content_policy.h"
 #include "shell/guarded_server.h"
 #include "shell/token.h"
 
@@ -188,6 +189,7 @@ class Server {
       dispatcher_.submit_sign_out();
     }
     res.set_header("Vary", "Accept-Encoding");
+    res.set_header("Content-Security-Policy", kContentSecurityPolicy);
     if (accepts_brotli(req)) {
       // The stored bytes are already Brotli: sent as they are. A sized
       // content provider keeps the server from compressing them again.

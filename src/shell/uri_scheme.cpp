@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/assets.h"
+#include "shell/content_policy.h"
 
 namespace orv::shell {
 namespace {
@@ -22,6 +23,7 @@ void finish(WebKitURISchemeRequest* request, int status, std::string_view mime, 
   // fetch() sees only the headers given here, so Content-Type goes in too.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", full_type.c_str());
+  soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);

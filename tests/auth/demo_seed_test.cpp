@@ -57,13 +57,14 @@ TEST_F(DemoSeed, WritesNothingWhileADemoPasswordIsMissing) {
   EXPECT_NE(unset.error().display().find("demo.user_password"), std::string::npos) << unset.error().display();
 
   ASSERT_TRUE(set_setting(kDemoUserPasswordKey, "user-pass"));
-  ASSERT_TRUE(set_setting(kDemoAdminPasswordKey, ""));
+  // An empty value (stored before demo passwords had a minimum length).
+  sql_exec(*conn_, "UPDATE app_settings SET value = '' WHERE key = 'demo.admin_password'");
   auto empty = seed_demo_data();
   ASSERT_FALSE(empty);
   EXPECT_NE(empty.error().display().find("demo.admin_password"), std::string::npos) << empty.error().display();
 
   EXPECT_EQ(table_counts(*conn_),
-            "firms=0 users=0 firm_roles=0 clients=0 documents=0 filing_deadlines=0 audit_trails=3 ");
+            "firms=0 users=0 firm_roles=0 clients=0 documents=0 filing_deadlines=0 audit_trails=2 ");
 }
 
 TEST_F(DemoSeed, FirstRunBuildsTheWholeDemoPractice) {

@@ -156,6 +156,37 @@ TEST(SettingsForThePage, MasksSecretsAndIgnoresTheMaskSentBack) {
   EXPECT_EQ(audit_rows(), before + 2);
 }
 
+TEST(Settings, ADemoPasswordObeysTheAccountPasswordRule) {
+  DataSandbox sandbox;
+  struct Case {
+    const char* key;
+    const char* value;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"demo.admin_password", "", false},
+      {"demo.admin_password", "12345", false},
+      {"demo.user_password", "     ", false},
+      {"demo.admin_password", "123456", true},
+      {"demo.user_password", "pw  pw", true},
+      {"client.initial_password", "123", true},  // not a demo password
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    auto set = set_setting_from_page(c.key, c.value);
+    ASSERT_EQ(set.has_value(), c.stored);
+    if (c.stored) {
+      EXPECT_EQ(get_setting(c.key).value(), c.value);
+    } else {
+      EXPECT_EQ(set.error().display(), "password must be at least 6 characters");
+    }
+  }
+  // A refused value changed nothing: the last accepted ones remain, and only
+  // they were recorded.
+  EXPECT_EQ(get_setting("demo.admin_password").value(), "123456");
+  EXPECT_EQ(list_audit_trails({}).value().size(), 3u);
+}
+
 TEST(Settings, AFailedAuditWriteFailsTheChangeButKeepsTheValue) {
   DataSandbox sandbox;
   {

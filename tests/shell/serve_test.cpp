@@ -24,6 +24,7 @@
 #include "app/json_body.h"
 #include "modules/report/pdf_bytes.h"
 #include "shell/assets.h"
+#include "shell/content_policy.h"
 #include "support/file_contents.h"
 #include "support/temp_dir.h"
 
@@ -306,7 +307,7 @@ TEST_F(ServeTest, SavesTheLargestPdfSentAsNumbers) {
   EXPECT_TRUE(test::read_file(target) == pdf);
 }
 
-TEST_F(ServeTest, ServesTheStoredPageWithoutTheToken) {
+TEST_F(ServeTest, ServesTheStoredPageWithoutTheTokenUnderThePolicy) {
   for (const auto& asset : embedded_assets()) {
     SCOPED_TRACE(std::string(asset.path));
     for (const char* encoding : {"br", "gzip", "identity"}) {
@@ -315,7 +316,7 @@ TEST_F(ServeTest, ServesTheStoredPageWithoutTheToken) {
       ASSERT_TRUE(file);
       EXPECT_EQ(file->status, 200);
       EXPECT_EQ(file->get_header_value("Content-Type"), asset.mime);
-      EXPECT_EQ(file->get_header_value("Content-Security-Policy"), "");
+      EXPECT_EQ(file->get_header_value("Content-Security-Policy"), kContentSecurityPolicy);
       EXPECT_EQ(file->body, decode_asset(asset).value());  // the client decodes br and gzip
     }
   }

@@ -21,12 +21,15 @@
 #include "app/json_body.h"
 #include "app/registry.h"
 #include "app/scripted_dialogs.h"
+#include "modules/auth/accounts.h"
 #include "shell/app_context.h"
 #include "shell/bridge.h"
+#include "shell/content_policy.h"
 #include "shell/main_thread.h"
 #include "shell/window.h"
 #include "support/dispatch_call.h"
 #include "support/recording_opener.h"
+#include "support/temp_dir.h"
 
 #include "desktop_session.h"
 
@@ -200,7 +203,7 @@ class WindowTest : public ::testing::Test {
   int dialogs_shown_ = 0;
 };
 
-TEST_F(WindowTest, ShowsTheStoredPageAsASecureOriginWithoutCsp) {
+TEST_F(WindowTest, ShowsTheStoredPageAsASecureOriginUnderThePolicy) {
   EXPECT_STREQ(gtk_window_get_title(window_->gtk_window()), "Orvelline Engine (Modular Mode)");
   const json page = json::parse(run_js(R"JS(
     for (let i = 0; i < 100 && !document.getElementById('root')?.childElementCount; i++) {
@@ -224,7 +227,7 @@ TEST_F(WindowTest, ShowsTheStoredPageAsASecureOriginWithoutCsp) {
   EXPECT_EQ(page["secure"], true);
   EXPECT_EQ(page["status"], 200);
   EXPECT_EQ(page["type"], "text/html; charset=utf-8");
-  EXPECT_EQ(page["csp"], nullptr);
+  EXPECT_EQ(page["csp"], kContentSecurityPolicy);
   EXPECT_EQ(page["missing"], 404);
 
   // The sign-in page as the window shows it, kept beside the build.
@@ -236,6 +239,74 @@ TEST_F(WindowTest, ShowsTheStoredPageAsASecureOriginWithoutCsp) {
   ASSERT_NE(pixels, nullptr);
   EXPECT_TRUE(gdk_pixbuf_save(pixels, shot.c_str(), "png", nullptr, nullptr));
   g_object_unref(pixels);
+}
+
+TEST_F(WindowTest, ThePolicyStopsScriptsThatMarkupOrTextWouldRun) {
+  const json outcome = json::parse(run_js(R"JS(
+    const violations = [];
+    const record = (e) => violations.push(e.violatedDirective);
+    document.addEventListener('securitypolicyviolation', record);
+    const holder = document.createElement('div');
+    holder.innerHTML = '<img src="no-such-image.png" onerror="window.__injected = 1">';
+    document.body.appendChild(holder);
+    const script = document.createElement('script');
+    script.textContent = 'window.__injected = 2;';
+    document.body.appendChild(script);
+    let evalRan = true;
+    try {
+      eval('window.__injected = 3');
+    } catch {
+      evalRan = false;
+    }
+    for (let i = 0; i < 40 && violations.length < 3; i++) await new Promise((r) => setTimeout(r, 25));
+    holder.remove();
+    script.remove();
+    document.removeEventListener('securitypolicyviolation', record);
+    return {injected: window.__injected ?? null, evalRan, violations};
+  )JS"));
+  EXPECT_EQ(outcome["injected"], nullptr);
+  EXPECT_EQ(outcome["evalRan"], false);
+  ASSERT_EQ(outcome["violations"].size(), 3u) << outcome.dump();
+  for (const auto& directive : outcome["violations"]) {
+    EXPECT_TRUE(directive.get<std::string>().starts_with("script-src")) << directive;
+  }
+}
+
+TEST_F(WindowTest, SigningInThroughThePageWorksUnderThePolicy) {
+  test::DataSandbox data;  // a database of this test's own
+  ASSERT_TRUE(auth::create_user({.username = "clerk",
+                                 .password = "Clerk-pass-1",
+                                 .displayName = "Window Clerk",
+                                 .email = std::nullopt,
+                                 .role = "auditor",
+                                 .firmId = std::nullopt}));
+  const json outcome = json::parse(run_js(R"JS(
+    const violations = [];
+    document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
+    const until = async (found) => {
+      for (let i = 0; i < 200 && !found(); i++) await new Promise((r) => setTimeout(r, 25));
+      return found();
+    };
+    const button = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent === name);
+    await until(() => button('Sign in'));
+    // Typed as a person would: React reads the input events.
+    const type = (name, text) => {
+      const input = document.querySelector(`input[name="${name}"]`);
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, text);
+      input.dispatchEvent(new Event('input', {bubbles: true}));
+    };
+    type('username', 'clerk');
+    type('password', 'Clerk-pass-1');
+    button('Sign in').click();
+    const signedIn = await until(() => button('Log out'));
+    const heading = document.querySelector('h1')?.textContent ?? null;
+    button('Log out')?.click();
+    await until(() => button('Sign in'));
+    return {signedIn: Boolean(signedIn), heading, violations};
+  )JS"));
+  EXPECT_EQ(outcome["signedIn"], true) << outcome.dump();
+  EXPECT_EQ(outcome["heading"], "Auditor dashboard");
+  EXPECT_EQ(outcome["violations"], json::array());
 }
 
 TEST_F(WindowTest, BridgeCarriesCommandsBothWays) {

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { openSignIn, setDemoPasswords, signIn, startServedPage } from './harness.mjs';
+import { openSignIn, signIn, startSeededPage } from './harness.mjs';
 
 const ADMIN_PASSWORD = 'Admin-pass-1';
 
@@ -14,10 +14,8 @@ describe('help drawer error log against the back end', () => {
   let page;
 
   before(async () => {
-    session = await startServedPage();
+    session = await startSeededPage({ admin: ADMIN_PASSWORD, user: 'User-pass-1' });
     ({ serve, page } = session);
-    await setDemoPasswords(serve, { admin: ADMIN_PASSWORD, user: 'User-pass-1' });
-    assert.equal((await serve.ipc('auth_seed_demo')).status, 200);
   });
 
   after(() => session?.stop());
@@ -43,6 +41,7 @@ describe('help drawer error log against the back end', () => {
     const dialog = helpDialog();
     await dialog.waitFor();
     assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Close help');
+    await dialog.getByRole('navigation', { name: 'Help sections' }).getByRole('button', { name: 'Support & error log' }).click();
     await dialog.getByText('1 entries', { exact: true }).waitFor();
     await dialog.getByRole('listitem').getByText('invalid username or password', { exact: true }).waitFor();
 

@@ -97,6 +97,8 @@ export async function launchBrowser() {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
+    viewport: { width: 1280, height: 800 },
+    timezoneId: 'Asia/Kuala_Lumpur',
     args: [
       '--headless',
       '--no-sandbox',
@@ -118,7 +120,25 @@ export async function launchBrowser() {
   };
 }
 
+// Records what must fail a test: an uncaught page error, and anything the
+// page's content security policy blocked. Answers the live list.
+async function watchForPageProblems(context, page) {
+  const problems = [];
+  await context.exposeBinding('__orvelline_policy_violation', (_source, violation) => {
+    problems.push(`policy violation: ${violation}`);
+  });
+  await context.addInitScript(() => {
+    document.addEventListener('securitypolicyviolation', (event) => {
+      window.__orvelline_policy_violation(`${event.violatedDirective} blocked ${event.blockedURI || event.sample}`);
+    });
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  return problems;
+}
+
 // One back end with a browser page ready to open it: what a served test needs.
+// problems lists page errors and policy violations; a test file checks it is
+// empty after each test (assertNoPageProblems).
 export async function startServedPage() {
   const serve = await startServe();
   let browser;
@@ -129,14 +149,57 @@ export async function startServedPage() {
     throw error;
   }
   const page = await browser.context.newPage();
+  const problems = await watchForPageProblems(browser.context, page);
   return {
     serve,
     page,
+    context: browser.context,
+    problems,
+    assertNoPageProblems() {
+      const found = problems.splice(0);
+      if (found.length) throw new Error(`the page reported problems:\n${found.join('\n')}`);
+    },
     async stop() {
       await browser.close();
       await serve.stop();
     },
   };
+}
+
+// A served page over a back end whose demo practice is seeded with these
+// passwords ({ admin, user }).
+export async function startSeededPage(passwords) {
+  const session = await startServedPage();
+  try {
+    await setDemoPasswords(session.serve, passwords);
+    const seeded = await session.serve.ipc('auth_seed_demo');
+    if (seeded.status !== 200) throw new Error(`auth_seed_demo: ${JSON.stringify(seeded.body)}`);
+  } catch (error) {
+    await session.stop();
+    throw error;
+  }
+  return session;
+}
+
+// Every command the page sends from now on, in order: { cmd, args }.
+export function recordCommands(page) {
+  const sent = [];
+  page.on('request', (request) => {
+    const { pathname } = new URL(request.url());
+    if (pathname.startsWith('/ipc/')) sent.push({ cmd: pathname.slice('/ipc/'.length), args: request.postDataJSON() });
+  });
+  return sent;
+}
+
+// Saves a 1280x800 picture of the page into the folder CTest names, kept as
+// a build artifact to look at; nothing compares it.
+// `top`, a locator, is scrolled to the top of the window first.
+export async function saveScreenshot(page, name, top = null) {
+  const dir = process.env.ORVELLINE_SCREENSHOT_DIR;
+  if (!dir) return;
+  await mkdir(dir, { recursive: true });
+  if (top) await top.evaluate((element) => element.scrollIntoView({ block: 'start' }));
+  await page.screenshot({ path: path.join(dir, `${name}.png`) });
 }
 
 // Matches the page's request or response of one back-end command.
@@ -153,6 +216,25 @@ export async function setDemoPasswords(serve, { admin, user }) {
 export async function openSignIn(page, serve) {
   await page.goto(serve.url);
   await page.getByRole('heading', { name: 'Welcome back' }).waitFor();
+}
+
+// Signs in and waits for the signed-in header.
+export async function signInAs(page, serve, username, password) {
+  await openSignIn(page, serve);
+  await signIn(page, username, password);
+  await page.getByRole('button', { name: 'Log out' }).waitFor();
+}
+
+// Calls commands as the admin from the test itself, then signs the back end
+// out again so the page's own sign-in is the next one.
+export async function asAdmin(serve, password, calls) {
+  const login = await serve.ipc('auth_login', { username: 'admin', password });
+  if (login.status !== 200) throw new Error(`admin sign-in: ${JSON.stringify(login.body)}`);
+  try {
+    return await calls();
+  } finally {
+    await serve.ipc('auth_logout');
+  }
 }
 
 // Types the name and password and presses Enter; answers what the page sent.

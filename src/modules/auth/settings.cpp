@@ -7,6 +7,8 @@
 
 #include "modules/auth/audit.h"
 #include "modules/auth/auth_db.h"
+#include "modules/auth/demo_seed.h"
+#include "modules/auth/password.h"
 #include "platform/secret_store.h"
 
 namespace orv::auth {
@@ -48,6 +50,9 @@ Result<std::optional<std::string>, AuthError> get_setting(std::string_view key) 
 }
 
 Result<void, AuthError> set_setting(std::string_view key, std::string_view value) {
+  // A demo password becomes an account's password: it obeys the same rule.
+  const bool demo_password = key == kDemoAdminPasswordKey || key == kDemoUserPasswordKey;
+  if (demo_password && !password_is_long_enough(value)) return unexpected(AuthError::of(AuthError::Kind::PasswordTooShort));
   // An empty secret stays empty: the page is told it is empty anyway, and
   // readers treat it as missing configuration.
   std::string stored(value);

@@ -23,7 +23,8 @@ Result<std::optional<std::string>, AuthError> get_setting(std::string_view key);
 
 // Stores the value exactly as given (protected for a secret key) and records
 // "<key> updated" in the audit trail; the value never enters the trail. When the
-// audit write fails the value stays stored and the error is answered.
+// audit write fails the value stays stored and the error is answered. A demo
+// password shorter than any account password may be is refused.
 Result<void, AuthError> set_setting(std::string_view key, std::string_view value);
 
 // What the page is answered for a key: a non-secret key's value; for a secret

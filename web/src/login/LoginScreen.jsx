@@ -1,24 +1,19 @@
 import { useState } from 'react';
 import { authLogin, authSeedDemo } from '../api/auth.js';
+import { settingsSet } from '../api/settings.js';
 import { errorText, isDesktop } from '../bridge/bridge.js';
 import { logError } from '../errorLog/store.js';
+import { TextField } from '../ui/Field.jsx';
 import Logo from '../ui/Logo.jsx';
 import { ErrorBox, StatusBox } from '../ui/Notices.jsx';
+import DemoPasswordsForm from './DemoPasswordsForm.jsx';
 import WelcomePanel from './WelcomePanel.jsx';
 
 const DEMO_USERS = ['admin', 'accountant', 'auditor', 'secretary', 'client'];
 
-const INPUT_CLASS =
-  'w-full rounded-lg border border-slate-300 px-3 py-2 text-sm text-slate-900 focus:border-primary focus:ring-2 focus:ring-primary/30 focus:outline-none';
-
-function LabeledInput({ label, ...inputProps }) {
-  return (
-    <label className="flex flex-col gap-1 text-sm font-medium text-slate-700">
-      {label}
-      <input {...inputProps} className={INPUT_CLASS} />
-    </label>
-  );
-}
+// The back end's answer to seeding before the demo passwords are set; it
+// opens the form that sets them (possible only while no account exists).
+const DEMO_PASSWORD_MISSING = /^the setting 'demo\.(admin|user)_password' is not set/;
 
 export default function LoginScreen({ onLogin }) {
   const [username, setUsername] = useState('');
@@ -28,6 +23,7 @@ export default function LoginScreen({ onLogin }) {
   const [error, setError] = useState('');
   const [status, setStatus] = useState('');
   const [seeded, setSeeded] = useState(false);
+  const [askDemoPasswords, setAskDemoPasswords] = useState(false);
 
   const startAction = () => {
     setError('');
@@ -53,7 +49,8 @@ export default function LoginScreen({ onLogin }) {
     }
   };
 
-  const seedDemo = async () => {
+  // Runs `seed` (which ends by seeding) with the seeding button's busy flag.
+  const seedWith = async (seed) => {
     startAction();
     if (!isDesktop) {
       setError('Seeding requires the Orvelline desktop app.');
@@ -61,18 +58,31 @@ export default function LoginScreen({ onLogin }) {
     }
     setSeeding(true);
     try {
-      await authSeedDemo();
+      await seed();
       setSeeded(true);
+      setAskDemoPasswords(false);
       setUsername('admin');
       setPassword('');
       setStatus('Demo accounts seeded. Log in as admin.');
     } catch (failure) {
       logError('login', failure);
-      setError(errorText(failure));
+      const text = errorText(failure);
+      setError(text);
+      if (DEMO_PASSWORD_MISSING.test(text)) setAskDemoPasswords(true);
     } finally {
       setSeeding(false);
     }
   };
+
+  const seedDemo = () => seedWith(authSeedDemo);
+
+  // First run: store both demo passwords, then seed.
+  const setPasswordsAndSeed = ({ admin, staff }) =>
+    seedWith(async () => {
+      await settingsSet('demo.admin_password', admin);
+      await settingsSet('demo.user_password', staff);
+      await authSeedDemo();
+    });
 
   // Enter signs in even where the button is disabled outside the program, so
   // the refusal is shown rather than nothing happening.
@@ -108,7 +118,7 @@ export default function LoginScreen({ onLogin }) {
               signIn();
             }}
           >
-            <LabeledInput
+            <TextField
               label="Username"
               name="username"
               type="text"
@@ -119,8 +129,10 @@ export default function LoginScreen({ onLogin }) {
               autoCorrect="off"
               spellCheck={false}
               autoComplete="username"
+              // The first thing anyone does here is type their name.
+              autoFocus
             />
-            <LabeledInput
+            <TextField
               label="Password"
               name="password"
               type="password"
@@ -177,6 +189,7 @@ export default function LoginScreen({ onLogin }) {
             >
               {seedLabel}
             </button>
+            {askDemoPasswords && <DemoPasswordsForm busy={seeding} onSubmit={setPasswordsAndSeed} />}
           </div>
 
           <p className="mt-6 text-center text-xs text-slate-400">

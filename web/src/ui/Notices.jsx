@@ -17,3 +17,14 @@ export function StatusBox({ text }) {
     </div>
   );
 }
+
+// The two boxes of a screen's action runner (useAction), error first.
+export function ActionNotices({ action }) {
+  if (!action.error && !action.status) return null;
+  return (
+    <div className="flex flex-col gap-2">
+      <ErrorBox text={action.error} />
+      <StatusBox text={action.status} />
+    </div>
+  );
+}

@@ -1,0 +1,92 @@
+// The one way a screen runs an action against the back end: both boxes
+// cleared, busy while it runs, then the status text or the failure (logged
+// under the screen's source tag and shown in the red box). Typed input is the
+// screen's own and is never touched here, so a failure keeps it.
+import { useCallback, useMemo, useRef, useState } from 'react';
+import { errorText } from '../bridge/bridge.js';
+import { logError } from '../errorLog/store.js';
+
+export function useAction(sourceTag) {
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState('');
+  const [status, setStatus] = useState('');
+  // A ref as well as the state: two clicks in one frame both see busy false.
+  const running = useRef(false);
+  const quietFailureLogged = useRef(false);
+
+  // A failure outside run (a list loaded on opening): logged and shown.
+  const report = useCallback(
+    (failure) => {
+      logError(sourceTag, failure);
+      setError(errorText(failure));
+    },
+    [sourceTag],
+  );
+
+  // A refusal the screen decides itself, before any call: shown, not logged.
+  const refuse = useCallback((text) => {
+    setStatus('');
+    setError(text);
+  }, []);
+
+  // call: () => Promise of the answer. statusText: a text, or a function of
+  // the answer giving one (nothing shown when it gives none). refresh: run
+  // after a success, still busy; its failure is reported like the action's.
+  // Answers { ok: true, value } or { ok: false, error }; a call made while
+  // another runs is not started and answers { ok: false, skipped: true }.
+  const run = useCallback(
+    async (call, statusText, { refresh } = {}) => {
+      if (running.current) return { ok: false, skipped: true };
+      running.current = true;
+      setError('');
+      setStatus('');
+      setBusy(true);
+      try {
+        let value;
+        try {
+          value = await call();
+        } catch (failure) {
+          report(failure);
+          return { ok: false, error: failure };
+        }
+        const text = typeof statusText === 'function' ? statusText(value) : statusText;
+        if (text) setStatus(text);
+        if (refresh) {
+          try {
+            await refresh(value);
+          } catch (failure) {
+            report(failure);
+          }
+        }
+        return { ok: true, value };
+      } finally {
+        running.current = false;
+        setBusy(false);
+      }
+    },
+    [report],
+  );
+
+  // A refresh the screen repeats on its own (a timer, the window's focus):
+  // no busy flag and no boxes; a failure is hidden and logged only the first
+  // time in a row, so a back end that stays down does not flood the log.
+  const refreshQuietly = useCallback(
+    async (call) => {
+      try {
+        const value = await call();
+        quietFailureLogged.current = false;
+        return { ok: true, value };
+      } catch (failure) {
+        if (!quietFailureLogged.current) logError(sourceTag, failure);
+        quietFailureLogged.current = true;
+        return { ok: false, error: failure };
+      }
+    },
+    [sourceTag],
+  );
+
+  return useMemo(
+    () => ({ busy, error, status, run, report, refuse, refreshQuietly }),
+    [busy, error, status, run, report, refuse, refreshQuietly],
+  );
+}

@@ -1,0 +1,128 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { readLogEntries } from '../errorLog/store.js';
+import { render, unmountAll, userAction } from '../testing/render.js';
+import { useAction } from './useAction.js';
+
+beforeEach(() => localStorage.clear());
+afterEach(unmountAll);
+
+// Renders a screen that only holds the runner; answers a live view of it.
+async function mountRunner(tag = 'admin') {
+  const seen = {};
+  function Screen() {
+    Object.assign(seen, useAction(tag));
+    return null;
+  }
+  await render(<Screen />);
+  return seen;
+}
+
+// A call the test settles by hand.
+function pending() {
+  let resolve;
+  let reject;
+  const promise = new Promise((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { call: () => promise, resolve, reject };
+}
+
+const logged = () => readLogEntries().map(({ level, source, message }) => ({ level, source, message }));
+
+describe('action runner', () => {
+  it('is busy while the call runs, then shows the status made from the answer', async () => {
+    const runner = await mountRunner();
+    const call = pending();
+    let outcome;
+    await userAction(() => {
+      outcome = runner.run(call.call, (user) => `Created "${user.name}".`);
+    });
+    expect(runner.busy).toBe(true);
+    await userAction(() => call.resolve({ name: 'ana' }));
+    expect(await outcome).toEqual({ ok: true, value: { name: 'ana' } });
+    expect(runner).toMatchObject({ busy: false, status: 'Created "ana".', error: '' });
+    expect(logged()).toEqual([]);
+  });
+
+  it('logs a failure under its tag, shows its text and clears the earlier status', async () => {
+    const runner = await mountRunner('integrations');
+    await userAction(() => runner.run(async () => 'done', 'Saved groq.key.'));
+    expect(runner.status).toBe('Saved groq.key.');
+
+    let outcome;
+    await userAction(async () => {
+      outcome = await runner.run(async () => {
+        throw 'missing configuration: \'hf.token\' (set it in Admin → Integrations)';
+      }, 'never shown');
+    });
+    expect(outcome.ok).toBe(false);
+    expect(runner).toMatchObject({
+      busy: false,
+      status: '',
+      error: "missing configuration: 'hf.token' (set it in Admin → Integrations)",
+    });
+    // An Error object shows its message.
+    await userAction(() => runner.run(async () => Promise.reject(new Error('bridge gone'))));
+    expect(runner.error).toBe('bridge gone');
+    expect(logged()).toEqual([
+      { level: 'error', source: 'integrations', message: "missing configuration: 'hf.token' (set it in Admin → Integrations)" },
+      { level: 'error', source: 'integrations', message: 'bridge gone' },
+    ]);
+  });
+
+  it('runs the refresh after a success while still busy, and reports its failure beside the status', async () => {
+    const runner = await mountRunner();
+    const refresh = pending();
+    let outcome;
+    await userAction(() => {
+      outcome = runner.run(async () => 7, 'Firm "A" created.', { refresh: refresh.call });
+    });
+    expect(runner).toMatchObject({ busy: true, status: 'Firm "A" created.' });
+    await userAction(() => refresh.reject('sqlite error: database is locked'));
+    expect(await outcome).toEqual({ ok: true, value: 7 });
+    expect(runner).toMatchObject({ busy: false, status: 'Firm "A" created.', error: 'sqlite error: database is locked' });
+    expect(logged()).toEqual([{ level: 'error', source: 'admin', message: 'sqlite error: database is locked' }]);
+  });
+
+  it('starts no second call while one runs', async () => {
+    const runner = await mountRunner();
+    const first = pending();
+    let calls = 0;
+    let second;
+    await userAction(() => {
+      runner.run(() => {
+        calls += 1;
+        return first.call();
+      });
+      second = runner.run(async () => {
+        calls += 1;
+      });
+    });
+    expect(await second).toEqual({ ok: false, skipped: true });
+    await userAction(() => first.resolve());
+    expect(calls).toBe(1);
+  });
+
+  it('shows a refusal without logging it', async () => {
+    const runner = await mountRunner();
+    await userAction(() => runner.run(async () => null, 'Removed firm role #3.'));
+    await userAction(() => runner.refuse('Select a firm and a user to assign the role.'));
+    expect(runner).toMatchObject({ status: '', error: 'Select a firm and a user to assign the role.' });
+    expect(logged()).toEqual([]);
+  });
+
+  it('hides a repeating refresh failure and logs it once until a refresh succeeds', async () => {
+    const runner = await mountRunner('client-portal');
+    const failing = () => Promise.reject('sqlite error: database is locked');
+    for (let i = 0; i < 3; i += 1) await userAction(() => runner.refreshQuietly(failing));
+    expect(await runner.refreshQuietly(async () => 'fresh')).toEqual({ ok: true, value: 'fresh' });
+    await userAction(() => runner.refreshQuietly(failing));
+    expect(runner).toMatchObject({ busy: false, error: '', status: '' });
+    expect(logged()).toEqual([
+      { level: 'error', source: 'client-portal', message: 'sqlite error: database is locked' },
+      { level: 'error', source: 'client-portal', message: 'sqlite error: database is locked' },
+    ]);
+  });
+});
