@@ -109,8 +109,8 @@ class WindowTest : public ::testing::Test {
   //   probe_slow (sync)     waits until the gate opens (10 s at most)
   //   probe_quick (async)   answers at once
   //   probe_painted (async) waits until the window's pixels show the page's
-  //                         marker colour (read on the window's thread), then
-  //                         opens the gate
+  //                         marker colour (read on the window's thread)
+  //   probe_release (async) opens the gate
   app::Registry with_probes() {
     auto r = app::app_registry();
     auto gate = gate_.get_future().share();
@@ -125,9 +125,9 @@ class WindowTest : public ::testing::Test {
         painted = run_on_main([this] { return shows_marker(); }).value_or(false);
         if (!painted) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
-      open_gate();
       return painted;
     }));
+    r.add(app::async("probe_release", app::access::anyone, [this] { open_gate(); }));
     return r;
   }
 
@@ -373,6 +373,7 @@ TEST_F(WindowTest, ASlowCommandLeavesTheWindowPaintingAndAnswering) {
     document.body.appendChild(marker);
     const painted = await track('painted', invoke('probe_painted', {}));
     marker.remove();
+    await invoke('probe_release', {});
     return {quick, painted, slow: JSON.parse(await slow), after: await after, order};
   )JS"));
   EXPECT_EQ(outcome["quick"], "quick");
