@@ -18,41 +18,17 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dispatcher.h"
+#include "dispatch_bench.h"
 #include "modules/auth/accounts.h"
 #include "records/write.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using orv::bench::invoke;
+using orv::bench::median_micros;
+using orv::bench::require;
 constexpr double kLimit = 1.5;
 constexpr int kUsers = 1000;
-
-std::filesystem::path make_data_folder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orv-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    std::perror("mkdtemp");
-    std::exit(1);
-  }
-  std::filesystem::path root = pattern;
-  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-    setenv(name, (root / "home").c_str(), 1);
-  }
-  setenv("ORVELLINE_AUTH_DIR", (root / "auth").c_str(), 1);
-  return root;
-}
-
-orv::app::Answer invoke(orv::app::Dispatcher& dispatcher, const char* name, const std::string& body) {
-  orv::app::Answer answer;
-  dispatcher.invoke(name, orv::app::Body{nlohmann::json::parse(body)},
-                    [&answer](orv::app::Answer a) { answer = std::move(a); });
-  return answer;
-}
-
-void require(const orv::app::Answer& answer, const char* what) {
-  if (answer.ok) return;
-  std::fprintf(stderr, "%s failed: %s\n", what, answer.json.c_str());
-  std::exit(1);
-}
 
 void exec(sqlite3* db, const char* sql) {
   char* error = nullptr;
@@ -111,29 +87,10 @@ std::size_t raw_list_users(const std::filesystem::path& db_path) {
   return rows.size();
 }
 
-template <class F>
-double median_micros(int runs, F&& work) {
-  std::vector<double> times;
-  times.reserve(runs);
-  for (int i = 0; i < runs; ++i) {
-    auto start = Clock::now();
-    work();
-    times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  }
-  std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-  return times[runs / 2];
-}
-
-void print_ratio(const char* what, double value, double reference) {
-  double ratio = value / reference;
-  std::printf("%-44s %10.1f us   ratio %5.2f   limit %.1f   %s\n", what, value, ratio, kLimit,
-              ratio <= kLimit ? "within" : "OVER");
-}
-
 }  // namespace
 
 int main() {
-  const auto root = make_data_folder();
+  const auto root = orv::bench::make_data_folder();
   const auto db_path = root / "auth" / "auth.db";
   {
     orv::app::Dispatcher dispatcher(orv::app::Services{});
@@ -163,8 +120,8 @@ int main() {
 
     std::printf("Command round trips, median of %d calls (%d users)\n", kRuns, kUsers);
     std::printf("%-44s %10.1f us\n", "raw SQLite: open, query, read rows, close", raw);
-    print_ratio("auth_list_users through the dispatcher", listed_users, raw);
-    print_ratio("greet through the dispatcher", greet, raw);
+    orv::bench::print_ratio("auth_list_users through the dispatcher", listed_users, raw, kLimit);
+    orv::bench::print_ratio("greet through the dispatcher", greet, raw, kLimit);
     std::printf("  of which: list_users operation alone %10.1f us   ratio %5.2f\n", operation, operation / raw);
     std::printf("  of which: writing the answer's JSON  %10.1f us   ratio %5.2f\n", writing, writing / raw);
   }

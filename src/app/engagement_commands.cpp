@@ -7,14 +7,20 @@
 
 #include "app/commands.h"
 #include "app/scope.h"
+#include "modules/engagements/client_hint.h"
 #include "modules/engagements/clients.h"
+#include "modules/engagements/documents.h"
+#include "modules/engagements/ocr.h"
+#include "modules/engagements/sign_offs.h"
 #include "records/engagement.h"
 
 namespace orv::app {
 namespace {
 
 using records::Client;
+using records::SignOffRequest;
 using Id = std::int64_t;
+using Text = std::string;
 using OptionalId = std::optional<std::int64_t>;
 using OptionalText = std::optional<std::string>;
 
@@ -30,6 +36,33 @@ Result<std::vector<Client>, std::string> list_clients(Call& call, OptionalId fir
   return std::move(*clients);
 }
 
+Result<std::vector<records::SignOff>, std::string> list_sign_offs(Call& call, OptionalId client) {
+  auto scope = CallerScope::of(call);
+  if (!scope) return unexpected(std::move(scope.error()));
+  auto sign_offs = engagements::list_sign_offs(client);
+  if (!sign_offs) return unexpected(sign_offs.error().display());
+  auto kept = keep_reached_by_client_id(*scope, *sign_offs, [](const records::SignOff& s) { return s.clientId; });
+  if (!kept) return unexpected(std::move(kept.error()));
+  return std::move(*sign_offs);
+}
+
+Result<records::ClientDocumentStats, std::string> client_stats(Call& call) {
+  auto scope = CallerScope::of(call);
+  if (!scope) return unexpected(std::move(scope.error()));
+  auto stats = engagements::client_document_stats();
+  if (!stats) return unexpected(stats.error().display());
+  auto kept =
+      keep_reached_by_client_id(*scope, *stats, [](const records::ClientDocumentCount& c) { return c.clientId; });
+  if (!kept) return unexpected(std::move(kept.error()));
+  return std::move(*stats);
+}
+
+records::ClientHint parse_hint(const Text& text, const Text& fallback) {
+  return engagements::parse_client_hint(text, fallback);
+}
+
+Result<Text, engagements::EngagementError> ocr_image(const Text& path) { return engagements::run_tesseract_ocr(path); }
+
 }  // namespace
 
 void add_engagement_commands(Registry& r) {
@@ -38,6 +71,18 @@ void add_engagement_commands(Registry& r) {
              arg<records::CreateClientRequest>("req").acting_firm(&records::CreateClientRequest::firmId)));
   r.add(sync("eng_update_client", access::staff_in_scope_or_own_client, engagements::update_client_email,
              arg<Id>("clientId").in_scope(), arg<OptionalText>("email")));
+  r.add(sync("eng_upsert_client_from_parse", access::staff_in_scope, engagements::upsert_client_from_hint,
+             arg<records::ClientHintRequest>("req").acting_firm(&records::ClientHintRequest::firmId)));
+  r.add(sync("eng_parse_hint", access::staff_in_scope, parse_hint, arg<Text>("text"), arg<Text>("fallback")));
+  r.add(sync("eng_ocr_image", access::staff_in_scope, ocr_image, arg<Text>("path")));
+  r.add(sync("eng_list_documents", access::staff_in_scope, engagements::list_documents,
+             arg<Id>("clientId").in_scope()));
+  r.add(sync("eng_sign_off", access::auditor_in_scope, engagements::record_sign_off,
+             arg<SignOffRequest>("req")
+                 .acting_user(&SignOffRequest::auditorUserId)
+                 .in_scope(&SignOffRequest::clientId)));
+  r.add(sync("eng_list_sign_offs", access::staff_filtered, list_sign_offs, arg<OptionalId>("clientId")));
+  r.add(sync("eng_client_stats", access::staff_filtered, client_stats));
 }
 
 }  // namespace orv::app

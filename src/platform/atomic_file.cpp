@@ -1,11 +1,13 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
+#include <limits>
 #include <utility>
 
 #include <fmt/format.h>
@@ -115,11 +117,31 @@ Result<void, FileWriteError> AtomicFile::write(std::string_view bytes) {
   return {};
 }
 
-Result<void, FileWriteError> AtomicFile::commit() {
+Result<void, FileWriteError> AtomicFile::flush_and_close() {
+  if (fd_ < 0) return {};
   if (::fsync(fd_) != 0) return unexpected(os_error(FileWriteError::Stage::Flush));
   if (::close(std::exchange(fd_, -1)) != 0) {
     return unexpected(os_error(FileWriteError::Stage::Flush));
   }
+  return {};
+}
+
+Result<void, FileWriteError> AtomicFile::commit_if_free(const fs::path& target) {
+  if (auto flushed = flush_and_close(); !flushed) return flushed;
+  if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    const int err = errno;
+    if (err != EINVAL && err != ENOSYS) return unexpected(os_error(FileWriteError::Stage::Rename, err));
+    // A file system without an exclusive rename: a hard link fails on a taken name too.
+    if (::link(temp_.c_str(), target.c_str()) != 0) return unexpected(os_error(FileWriteError::Stage::Rename));
+    ::unlink(temp_.c_str());
+  }
+  temp_.clear();
+  sync_folder(folder_of(target));
+  return {};
+}
+
+Result<void, FileWriteError> AtomicFile::commit() {
+  if (auto flushed = flush_and_close(); !flushed) return flushed;
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     return unexpected(os_error(FileWriteError::Stage::Rename));
   }
@@ -135,35 +157,79 @@ Result<void, FileWriteError> write_file_atomically(const fs::path& target, std::
   return file->commit();
 }
 
-Result<void, FileWriteError> copy_file_atomically(const fs::path& source, const fs::path& target) {
-  // O_NONBLOCK so that a FIFO in place of the file cannot hang the copy.
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return unexpected(os_error(FileWriteError::Stage::Read));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{in};
-  struct stat st {};
-  if (::fstat(in, &st) != 0) return unexpected(os_error(FileWriteError::Stage::Read));
-  if (!S_ISREG(st.st_mode)) return unexpected(os_error(FileWriteError::Stage::Read, EINVAL));
-  ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
+namespace {
 
-  auto file = AtomicFile::create(target, static_cast<fs::perms>(st.st_mode & 07777));
-  if (!file) return unexpected(file.error());
-  std::string buffer(1 << 16, '\0');
-  for (;;) {
-    const ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return unexpected(os_error(FileWriteError::Stage::Read));
-    }
-    if (n == 0) break;
-    if (auto written = file->write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-        !written) {
-      return written;
+// An open regular file to copy from, with its mode.
+class Source {
+ public:
+  static Result<Source, FileWriteError> open(const fs::path& path) {
+    // O_NONBLOCK so that a FIFO in place of the file cannot hang the copy.
+    Source source(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (source.fd_ < 0) return unexpected(os_error(FileWriteError::Stage::Read));
+    struct stat st {};
+    if (::fstat(source.fd_, &st) != 0) return unexpected(os_error(FileWriteError::Stage::Read));
+    if (!S_ISREG(st.st_mode)) return unexpected(os_error(FileWriteError::Stage::Read, EINVAL));
+    ::fcntl(source.fd_, F_SETFL, ::fcntl(source.fd_, F_GETFL) & ~O_NONBLOCK);
+    source.mode_ = static_cast<fs::perms>(st.st_mode & 07777);
+    return source;
+  }
+  Source(Source&& other) noexcept : fd_(std::exchange(other.fd_, -1)), mode_(other.mode_) {}
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+  ~Source() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  fs::perms mode() const { return mode_; }
+
+  Result<void, FileWriteError> copy_into(AtomicFile& file) {
+    std::string buffer(1 << 16, '\0');
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return unexpected(os_error(FileWriteError::Stage::Read));
+      }
+      if (n == 0) return {};
+      if (auto written = file.write(std::string_view(buffer.data(), static_cast<std::size_t>(n))); !written) {
+        return written;
+      }
     }
   }
+
+ private:
+  explicit Source(int fd) : fd_(fd) {}
+  int fd_ = -1;
+  fs::perms mode_{};
+};
+
+}  // namespace
+
+Result<void, FileWriteError> copy_file_atomically(const fs::path& source, const fs::path& target) {
+  auto in = Source::open(source);
+  if (!in) return unexpected(in.error());
+  auto file = AtomicFile::create(target, in->mode());
+  if (!file) return unexpected(file.error());
+  if (auto copied = in->copy_into(*file); !copied) return copied;
   return file->commit();
+}
+
+Result<fs::path, FileWriteError> copy_file_to_free_name(const fs::path& source, const fs::path& folder,
+                                                        const std::function<std::string(int)>& name_for,
+                                                        fs::perms mode) {
+  auto in = Source::open(source);
+  if (!in) return unexpected(in.error());
+  auto file = AtomicFile::create(folder / name_for(1), mode);
+  if (!file) return unexpected(file.error());
+  if (auto copied = in->copy_into(*file); !copied) return unexpected(copied.error());
+  for (int n = 1;; ++n) {
+    auto target = folder / name_for(n);
+    auto moved = file->commit_if_free(target);
+    if (moved) return target;
+    if (moved.error().code != std::errc::file_exists || n == std::numeric_limits<int>::max()) {
+      return unexpected(moved.error());
+    }
+  }
 }
 
 Result<void, FileWriteError> replace_with_symlink(const fs::path& target, const fs::path& link_text) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,9 +43,14 @@ class AtomicFile {
   Result<void, FileWriteError> write(std::string_view bytes);
   // Flushes to disk, closes and renames over the target.
   Result<void, FileWriteError> commit();
+  // Flushes to disk, closes and moves the file to `target` in the same folder
+  // only while no file has that name. A taken name fails with EEXIST (stage
+  // Rename) and keeps the temporary file for a try under another name.
+  Result<void, FileWriteError> commit_if_free(const std::filesystem::path& target);
 
  private:
   AtomicFile(int fd, std::filesystem::path temp, std::filesystem::path target);
+  Result<void, FileWriteError> flush_and_close();
   void discard();
 
   int fd_ = -1;
@@ -60,6 +66,14 @@ Result<void, FileWriteError> write_file_atomically(const std::filesystem::path& 
 // keeping its permission bits.
 Result<void, FileWriteError> copy_file_atomically(const std::filesystem::path& source,
                                                   const std::filesystem::path& target);
+
+// Copies the regular file `source` into `folder` under the first of
+// name_for(1), name_for(2), ... that no file has, never replacing one: the copy
+// is written whole to a temporary file first, so no half-copied file is ever
+// seen under the name. Answers the path used.
+Result<std::filesystem::path, FileWriteError> copy_file_to_free_name(
+    const std::filesystem::path& source, const std::filesystem::path& folder,
+    const std::function<std::string(int)>& name_for, std::filesystem::perms mode);
 
 // Creates or replaces `target` with a symbolic link holding `link_text`.
 Result<void, FileWriteError> replace_with_symlink(const std::filesystem::path& target,

@@ -1,6 +1,7 @@
 #include "platform/folders.h"
 
 #include <cstdlib>
+#include <system_error>
 
 #include "core/text.h"
 
@@ -33,6 +34,11 @@ std::filesystem::path app_folder() {
 std::filesystem::path env_folder_or(const char* env_name, const std::string& sub) {
   if (auto value = env_text(env_name)) return std::filesystem::path(*value);
   return app_folder() / sub;
+}
+
+bool names_regular_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 }  // namespace orv::platform

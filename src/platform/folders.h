@@ -24,4 +24,8 @@ std::filesystem::path app_folder();
 // folder), else `sub` inside app_folder(). Not created here.
 std::filesystem::path env_folder_or(const char* env_name, const std::string& sub);
 
+// Whether the path names an existing regular file (a link to one counts): no
+// folder, device or FIFO. Any error answers false.
+bool names_regular_file(const std::filesystem::path& path);
+
 }  // namespace orv::platform

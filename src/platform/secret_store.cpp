@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "platform/folders.h"
+#include "platform/private_files.h"
 #include "platform/random.h"
 
 namespace orv::platform {
@@ -86,8 +87,7 @@ Result<ReadKey, SecretError> read_key(const std::filesystem::path& path, Key& ke
 // Writes a fresh key to a private temporary file and links it into place, so a
 // reader never sees half a key and two first uses at once agree on one key.
 Result<void, SecretError> create_key(const std::filesystem::path& path) {
-  std::error_code ignored;
-  std::filesystem::create_directories(path.parent_path(), ignored);
+  create_private_folders(path.parent_path());
 
   Key fresh;
   if (auto ok = random_bytes(fresh.bytes); !ok) {

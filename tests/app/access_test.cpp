@@ -18,7 +18,7 @@ namespace {
 using test::call;
 using test::err;
 
-enum class Rule { Anyone, Setup, Admin, Staff, SignedIn };
+enum class Rule { Anyone, Setup, Admin, Staff, SignedIn, AuditorOrAdmin };
 
 struct Row {
   const char* command;
@@ -49,6 +49,12 @@ const std::vector<Row> kRows = {
     {"ai_stability_text2image", R"({"prompt":"p"})", Rule::Staff},
     {"auth_user_firms", R"({"userId":{self}})", Rule::SignedIn},
     {"eng_list_clients", "{}", Rule::Staff},
+    {"eng_list_sign_offs", "{}", Rule::Staff},
+    {"eng_client_stats", "{}", Rule::Staff},
+    {"eng_parse_hint", R"({"text":"","fallback":"x"})", Rule::Staff},
+    {"eng_ocr_image", R"({"path":""})", Rule::Staff},
+    {"eng_list_documents", R"({"clientId":987654})", Rule::Staff},
+    {"eng_sign_off", R"({"req":{"clientId":987654,"auditorUserId":{self}}})", Rule::AuditorOrAdmin},
     // Staff in scope or a client on its own client: every role, for a client
     // id that names nothing (who reaches which client: client_scope_test).
     {"eng_update_client", R"({"clientId":987654,"email":null})", Rule::SignedIn},
@@ -77,6 +83,10 @@ std::optional<std::string> expected_refusal(Rule rule, const std::string& caller
     case Rule::SignedIn:
       if (nobody) return "sign in first";
       return std::nullopt;
+    case Rule::AuditorOrAdmin:
+      if (nobody) return "sign in first";
+      if (caller == "admin" || caller == "auditor") return std::nullopt;
+      return "the " + caller + " role may not use " + command;
   }
   return std::nullopt;
 }

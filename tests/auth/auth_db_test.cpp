@@ -36,6 +36,32 @@ std::string schema_dump(db::Connection& conn) {
   return all;
 }
 
+// Password hashes and client data are for this account only: new folders
+// 0700, the database file 0600 (an older, wider one is tightened), and the
+// journal SQLite writes beside it alike.
+TEST(OpenAuthDb, TheFolderAndTheDatabaseArePrivate) {
+  namespace fs = std::filesystem;
+  DataSandbox sandbox;
+  const auto nested = sandbox.root() / "new" / "auth";
+  sandbox.env().set("ORVELLINE_AUTH_DIR", nested.string());
+  const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+  const auto rw = fs::perms::owner_read | fs::perms::owner_write;
+  {
+    auto conn = open_auth_db();
+    ASSERT_TRUE(conn) << conn.error().display();
+    ASSERT_TRUE(conn->exec("BEGIN; CREATE TABLE t(x); INSERT INTO t VALUES (1);"));
+    EXPECT_EQ(mode(nested / "auth.db-journal"), rw);
+    ASSERT_TRUE(conn->exec("COMMIT"));
+  }
+  EXPECT_EQ(mode(sandbox.root() / "new"), fs::perms::owner_all);
+  EXPECT_EQ(mode(nested), fs::perms::owner_all);
+  EXPECT_EQ(mode(nested / "auth.db"), rw);
+
+  fs::permissions(nested / "auth.db", fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+  ASSERT_TRUE(open_auth_db());
+  EXPECT_EQ(mode(nested / "auth.db"), rw);
+}
+
 TEST(OpenAuthDb, NewFileGetsEveryTableIndexAndMigratedColumn) {
   DataSandbox sandbox;
   auto conn = open_auth_db();

@@ -4,6 +4,7 @@
 
 #include "modules/auth/schema.h"
 #include "platform/folders.h"
+#include "platform/private_files.h"
 
 namespace orv::auth {
 
@@ -17,12 +18,12 @@ std::filesystem::path auth_db_path() {
 
 Result<db::Connection, AuthError> open_auth_db() {
   const auto dir = auth_dir();
-  if (!dir.empty()) {
-    // A folder that cannot be made shows up as the open's own error below.
-    std::error_code ignored;
-    std::filesystem::create_directories(dir, ignored);
-  }
-  auto conn = db::Connection::open((dir / "auth.db").string());
+  const auto file = dir / "auth.db";
+  // A folder or file that cannot be made shows up as the open's own error
+  // below. SQLite gives its journal files the database file's mode.
+  platform::create_private_folders(dir);
+  platform::make_private_file(file);
+  auto conn = db::Connection::open(file.string());
   if (!conn) return unexpected(AuthError::db(conn.error()));
   if (auto applied = apply_schema(*conn); !applied) return unexpected(AuthError::db(applied.error()));
   return std::move(*conn);

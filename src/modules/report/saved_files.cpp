@@ -9,6 +9,7 @@
 #include "modules/report/file_names.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
+#include "platform/private_files.h"
 
 namespace orv::report {
 namespace {
@@ -16,12 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = ReportError::Kind;
 
-// Creates the folder and its parents; the empty path is the current folder.
+// Creates the folder and its parents (new ones private to this account); the
+// empty path is the current folder.
 Result<void, std::string> ensure_folder(const fs::path& dir) {
-  if (dir.empty()) return {};
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return unexpected(ec.message());
+  if (auto ec = platform::create_private_folders(dir)) return unexpected(ec.message());
   return {};
 }
 
