@@ -1,6 +1,7 @@
+import { fileURLToPath } from 'node:url';
 import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
-import { defineConfig } from 'vite';
+import { build, defineConfig } from 'vite';
 
 // The built page must also open from disk (the exported web build), where
 // browsers refuse module scripts and cross-origin attributes on file:// pages.
@@ -18,9 +19,47 @@ function classicScriptPage() {
   };
 }
 
+// Libraries the page loads on first use: each is built on its own into one
+// self-contained ES module under dist/assets, fetched by a URL relative to the
+// page (see src/engines/assets.js), never a chunk of the classic main script.
+const ON_DEMAND_MODULES = {
+  pdfkit: 'src/vendor/pdfkit.js',
+};
+
+function onDemandModules() {
+  let outDir;
+  return {
+    name: 'orvelline-on-demand-modules',
+    apply: 'build',
+    configResolved(config) {
+      outDir = config.build.outDir;
+    },
+    async closeBundle() {
+      for (const [name, entry] of Object.entries(ON_DEMAND_MODULES)) {
+        await build({
+          configFile: false,
+          logLevel: 'warn',
+          build: {
+            outDir: `${outDir}/assets`,
+            emptyOutDir: false,
+            copyPublicDir: false,
+            modulePreload: false,
+            chunkSizeWarningLimit: 1024,
+            rollupOptions: {
+              input: fileURLToPath(new URL(entry, import.meta.url)),
+              preserveEntrySignatures: 'strict',
+              output: { format: 'es', entryFileNames: `${name}.mjs`, inlineDynamicImports: true },
+            },
+          },
+        });
+      }
+    },
+  };
+}
+
 export default defineConfig({
   base: './',
-  plugins: [react(), tailwindcss(), classicScriptPage()],
+  plugins: [react(), tailwindcss(), classicScriptPage(), onDemandModules()],
   build: {
     outDir: 'dist',
     emptyOutDir: true,

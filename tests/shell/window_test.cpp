@@ -241,6 +241,26 @@ TEST_F(WindowTest, ShowsTheStoredPageAsASecureOriginUnderThePolicy) {
   g_object_unref(pixels);
 }
 
+// The PDF writer's library is a module of its own among the stored files,
+// imported on first use by a URL relative to the page.
+TEST_F(WindowTest, ImportsThePdfWriterModuleAndWritesAPdf) {
+  const json pdf = json::parse(run_js(R"JS(
+    const { PDFDocument } = await import(new URL('assets/pdfkit.mjs', document.baseURI).href);
+    const doc = new PDFDocument({ size: 'A4', margin: 56 });
+    const chunks = [];
+    doc.on('data', (chunk) => chunks.push(chunk));
+    const ended = new Promise((resolve) => doc.on('end', resolve));
+    doc.font('Helvetica-Bold').fontSize(64).fillColor([180, 30, 30], 0.08).text('DRAFT');
+    doc.font('Helvetica-Oblique').text('Directors’ Report — page 1');
+    doc.end();
+    await ended;
+    const bytes = new Uint8Array(await new Blob(chunks, { type: 'application/pdf' }).arrayBuffer());
+    return { head: new TextDecoder().decode(bytes.slice(0, 5)), size: bytes.length };
+  )JS"));
+  EXPECT_EQ(pdf["head"], "%PDF-") << pdf.dump();
+  EXPECT_GT(pdf.value("size", 0), 500) << pdf.dump();
+}
+
 TEST_F(WindowTest, ThePolicyStopsScriptsThatMarkupOrTextWouldRun) {
   const json outcome = json::parse(run_js(R"JS(
     const violations = [];

@@ -245,3 +245,26 @@ export async function signIn(page, username, password) {
   await page.getByLabel('Password').press('Enter');
   return (await request).postDataJSON();
 }
+
+// Bundles a module of the page's own code into one ES module for a test to
+// hand to the page (through page.route), leaving the assets it loads by URL
+// to the page.
+export async function bundleForPage(entry) {
+  const { build } = await import('vite');
+  const output = await build({
+    configFile: false,
+    logLevel: 'warn',
+    build: {
+      write: false,
+      minify: false,
+      modulePreload: false,
+      rollupOptions: {
+        input: entry,
+        preserveEntrySignatures: 'strict',
+        output: { format: 'es', inlineDynamicImports: true },
+      },
+    },
+  });
+  const [result] = Array.isArray(output) ? output : [output];
+  return result.output.find((chunk) => chunk.type === 'chunk' && chunk.isEntry).code;
+}
