@@ -2,6 +2,7 @@ import { fileURLToPath } from 'node:url';
 import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
 import { build, defineConfig } from 'vite';
+import { copiedAssets } from './vite/copiedAssets.js';
 
 // The built page must also open from disk (the exported web build), where
 // browsers refuse module scripts and cross-origin attributes on file:// pages.
@@ -59,7 +60,16 @@ function onDemandModules() {
 
 export default defineConfig({
   base: './',
-  plugins: [react(), tailwindcss(), classicScriptPage(), onDemandModules()],
+  plugins: [
+    react(),
+    tailwindcss(),
+    classicScriptPage(),
+    onDemandModules(),
+    copiedAssets({
+      'assets/pdf.mjs': 'pdfjs-dist/build/pdf.min.mjs',
+      'assets/pdf.worker.mjs': 'pdfjs-dist/build/pdf.worker.min.mjs',
+    }),
+  ],
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -292,6 +292,22 @@ TEST_F(WindowTest, ThePolicyStopsScriptsThatMarkupOrTextWouldRun) {
   }
 }
 
+// Helpers for scripts that use the page as a person would: wait until
+// something shows (true once found), find a button by its text, and type into
+// a named input (React reads the input events).
+constexpr const char* kPersonHelpers = R"JS(
+    const until = async (found, seconds = 5) => {
+      for (let i = 0; i < seconds * 40 && !found(); i++) await new Promise((r) => setTimeout(r, 25));
+      return Boolean(found());
+    };
+    const button = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === name);
+    const type = (name, text) => {
+      const input = document.querySelector(`input[name="${name}"]`);
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, text);
+      input.dispatchEvent(new Event('input', {bubbles: true}));
+    };
+)JS";
+
 TEST_F(WindowTest, SigningInThroughThePageWorksUnderThePolicy) {
   test::DataSandbox data;  // a database of this test's own
   ASSERT_TRUE(auth::create_user({.username = "clerk",
@@ -300,21 +316,10 @@ TEST_F(WindowTest, SigningInThroughThePageWorksUnderThePolicy) {
                                  .email = std::nullopt,
                                  .role = "auditor",
                                  .firmId = std::nullopt}));
-  const json outcome = json::parse(run_js(R"JS(
+  const json outcome = json::parse(run_js(std::string(kPersonHelpers) + R"JS(
     const violations = [];
     document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
-    const until = async (found) => {
-      for (let i = 0; i < 200 && !found(); i++) await new Promise((r) => setTimeout(r, 25));
-      return found();
-    };
-    const button = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent === name);
     await until(() => button('Sign in'));
-    // Typed as a person would: React reads the input events.
-    const type = (name, text) => {
-      const input = document.querySelector(`input[name="${name}"]`);
-      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, text);
-      input.dispatchEvent(new Event('input', {bubbles: true}));
-    };
     type('username', 'clerk');
     type('password', 'Clerk-pass-1');
     button('Sign in').click();
@@ -531,6 +536,94 @@ TEST_F(WindowTest, ThePageCannotLeaveItsOriginOrOpenWindows) {
   EXPECT_EQ(outcome["href"], "orvelline://localhost/index.html");
   EXPECT_EQ(outcome["bridge"], "object");
   EXPECT_EQ(loads_finished_, 1);
+}
+
+TEST_F(WindowTest, TheWorkingAreaReadsASpreadsheetAndAPdfInWorkersFromTheAppScheme) {
+  // An accountant signs in through the page; the files are then read by the
+  // page's own spreadsheet worker and by pdf.js with its worker, all served
+  // by the app scheme under the page's policy.
+  test::DataSandbox data;  // a database of this test's own
+  ASSERT_TRUE(auth::create_user({.username = "bookkeeper",
+                                 .password = "Bookkeeper-pass-1",
+                                 .displayName = "Window Bookkeeper",
+                                 .email = std::nullopt,
+                                 .role = "accountant",
+                                 .firmId = std::nullopt}));
+  const json outcome = json::parse(run_js(std::string(kPersonHelpers) + R"JS(
+    const violations = [];
+    document.addEventListener('securitypolicyviolation', (e) => violations.push(`${e.violatedDirective} ${e.blockedURI}`));
+    const workers = [];
+    const NativeWorker = window.Worker;
+    window.Worker = class extends NativeWorker {
+      constructor(url, options) {
+        super(url, options);
+        const made = {url: String(url), type: options?.type ?? 'classic', failed: false};
+        workers.push(made);
+        this.addEventListener('error', () => { made.failed = true; });
+      }
+    };
+    const shows = (text) => document.body.innerText.includes(text);
+
+    await until(() => button('Sign in'));
+    type('username', 'bookkeeper');
+    type('password', 'Bookkeeper-pass-1');
+    button('Sign in').click();
+    if (!await until(() => button('Working area'), 30)) return {step: 'sign-in', page: document.body.innerText};
+    button('Working area').click();
+    if (!await until(() => document.querySelector('input[type=file]'), 30)) return {step: 'step 1', page: document.body.innerText};
+
+    // A one-page PDF with a text layer, in Helvetica.
+    const text = 'BT /F1 10 Tf 40 800 Td 14 TL (ABC TRADING SDN BHD) Tj T* (12/01/2026 INV-9 Office rent RM1,500.00) Tj ET';
+    const objects = [
+      '<< /Type /Catalog /Pages 2 0 R >>',
+      '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+      '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>',
+      '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+      `<< /Length ${text.length} >>\nstream\n${text}\nendstream`,
+    ];
+    let pdf = '%PDF-1.4\n';
+    const offsets = objects.map((body, i) => {
+      const at = pdf.length;
+      pdf += `${i + 1} 0 obj\n${body}\nendobj\n`;
+      return at;
+    });
+    const xref = pdf.length;
+    pdf += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+    pdf += offsets.map((at) => `${String(at).padStart(10, '0')} 00000 n \n`).join('');
+    pdf += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+
+    const files = new DataTransfer();
+    files.items.add(new File(['Invoice No,Amount,Date\nINV-1,10.00,05/06/2026\nINV-2,5,13/01/2026\n'], 'ledger.csv'));
+    files.items.add(new File([new TextEncoder().encode(pdf)], 'ledger.pdf', {type: 'application/pdf'}));
+    const input = document.querySelector('input[type=file]');
+    input.files = files.files;
+    input.dispatchEvent(new Event('change', {bubbles: true}));
+    if (!await until(() => shows('2 files') && !shows('parsing…'), 60)) return {step: 'reading', page: document.body.innerText};
+
+    const entries = [...document.querySelectorAll('section[aria-label="Files read"] > ul > li')].map((li) => li.innerText);
+    const ready = shows('3 rows ready');
+    // Signed out again, so no call of this page is still under way when the
+    // window closes.
+    button('Log out').click();
+    await until(() => button('Sign in'));
+    return {
+      entries,
+      ready,
+      workers: workers.map(({url, type, failed}) => ({file: url.split('/').pop().replace(/-[\w-]+\.js$/, '.js'), type, failed})),
+      origins: [...new Set(workers.map(({url}) => new URL(url).origin))],
+      violations,
+    };
+  )JS"));
+  ASSERT_TRUE(outcome.contains("entries")) << outcome;
+  ASSERT_EQ(outcome["entries"].size(), 2u) << outcome;
+  EXPECT_NE(outcome["entries"][0].get<std::string>().find("2 rows parsed"), std::string::npos) << outcome;
+  EXPECT_NE(outcome["entries"][1].get<std::string>().find("1 rows parsed"), std::string::npos) << outcome;
+  EXPECT_EQ(outcome["ready"], true) << outcome;
+  EXPECT_EQ(outcome["workers"], (json{{{"file", "sheetWorker.js"}, {"type", "classic"}, {"failed", false}},
+                                      {{"file", "pdf.worker.mjs"}, {"type", "module"}, {"failed", false}}}))
+      << outcome;
+  EXPECT_EQ(outcome["origins"], json{"orvelline://localhost"});
+  EXPECT_EQ(outcome["violations"], json::array());
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ describe('role dashboards against the back end', () => {
     const sidebar = page.getByRole('complementary', { name: 'Working area sidebar' });
     await sidebar.getByText('Orvelline Modular', { exact: true }).waitFor();
     await sidebar.getByText('2 logged · 1 errors', { exact: true }).waitFor();
-    assert.equal(await page.getByRole('main', { name: 'Working area' }).innerHTML(), '');
+    await page.getByRole('main', { name: 'Working area' }).getByRole('heading', { name: '1 · Ingest' }).waitFor();
     await saveScreenshot(page, 'workspace');
 
     await sidebar.getByRole('button', { name: 'Clear' }).click();

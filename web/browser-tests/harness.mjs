@@ -91,8 +91,9 @@ export async function startServe() {
   return { url: address, token, ipc, stop, dataDir: root };
 }
 
-// Debian's Chromium with a fresh profile folder of its own.
-export async function launchBrowser() {
+// Debian's Chromium with a fresh profile folder of its own; extraArgs are
+// added to its command line.
+export async function launchBrowser({ extraArgs = [] } = {}) {
   const profile = await makeTempDir('chromium');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
@@ -108,6 +109,7 @@ export async function launchBrowser() {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
+      ...extraArgs,
     ],
   });
   context.setDefaultTimeout(10_000);

@@ -1,11 +1,12 @@
-import { useState } from 'react';
+import { useReducer, useState } from 'react';
 import { authLogout } from '../api/auth.js';
 import { readDiagnosticsCounts } from '../errorLog/DiagnosticsBlock.jsx';
 import { logError } from '../errorLog/store.js';
 import HelpDrawer from '../help/HelpDrawer.jsx';
 import LoginScreen from '../login/LoginScreen.jsx';
 import AdminConsole from '../screens/admin/AdminConsole.jsx';
-import WorkingArea from '../workingArea/WorkingArea.jsx';
+import AuditWizard from '../workingArea/AuditWizard.jsx';
+import { emptyWizard, wizardReducer } from '../workingArea/wizard.js';
 import AppHeader from './AppHeader.jsx';
 import RoleDashboard from './RoleDashboard.jsx';
 
@@ -17,6 +18,9 @@ export default function AppShell() {
   const [helpOpen, setHelpOpen] = useState(false);
   // Read once at start; only the diagnostics block's own buttons change them.
   const [diagnosticsCounts, setDiagnosticsCounts] = useState(readDiagnosticsCounts);
+  // The working area's data and step, kept across the two views; signing out
+  // drops them, so nothing of one user's work reaches the next.
+  const [wizard, dispatchWizard] = useReducer(wizardReducer, undefined, emptyWizard);
 
   if (!user) return <LoginScreen onLogin={setUser} />;
 
@@ -24,6 +28,7 @@ export default function AppShell() {
     setUser(null);
     setView('dashboard');
     setHelpOpen(false);
+    dispatchWizard({ type: 'reset' });
     // The back end forgets the user too; a failure leaves nothing to show on
     // the sign-in screen, so it is only recorded.
     authLogout().catch((error) => logError('login', error));
@@ -31,7 +36,13 @@ export default function AppShell() {
 
   let content;
   if (view === 'workspace') {
-    content = <WorkingArea diagnostics={{ counts: diagnosticsCounts, onCountsChange: setDiagnosticsCounts }} />;
+    content = (
+      <AuditWizard
+        wizard={wizard}
+        dispatch={dispatchWizard}
+        diagnostics={{ counts: diagnosticsCounts, onCountsChange: setDiagnosticsCounts }}
+      />
+    );
   } else if (user.role === 'admin') {
     content = <AdminConsole user={user} />;
   } else {
