@@ -1,8 +1,10 @@
 // Parsing a call's JSON body, shared by the window's bridge and the loopback
-// test mode, so both refuse the same bodies with the same texts.
+// test mode (through the dispatcher), so every body is refused with the same
+// texts whichever way it is read.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,12 +26,16 @@ inline constexpr std::string_view kBodyTooLarge = "the command's arguments are t
 // values recursively, and no command takes anything near this deep.
 inline constexpr int kMaxBodyDepth = 256;
 
-// An argument (a member of the body object) that is an array of at least this
-// many integers from 0 to 255 is held as bytes (a JSON binary value, one byte
-// an element) rather than as that many JSON values, sixteen times the size.
-// The readers of lists take it as the array it was.
-inline constexpr std::size_t kByteListMinimum = 1024;
+inline constexpr std::string_view kBodyNotJson = "the command's arguments are not valid JSON";
 
+// The refusal of a body too large or too deep to parse, or nothing.
+std::optional<std::string> refuse_before_parsing(std::string_view text);
+
+// The value, its long argument lists of small integers held as bytes (see
+// JsonValueBuilder).
 Result<nlohmann::json, std::string> parse_json_body(std::string_view text);
+
+// The refusal parse_json_body would give, without building the value.
+std::optional<std::string> refuse_json_body(std::string_view text);
 
 }  // namespace orv::app

@@ -122,11 +122,11 @@ std::optional<app::RawBytes> raw_bytes(JSCValue* value) {
   return raw;
 }
 
-// The JSON argument text, parsed straight from WebKit's copy of it.
-Result<nlohmann::json, std::string> json_body(JSCValue* value) {
-  if (!jsc_value_is_string(value)) return app::parse_json_body("");
+// The JSON argument text (empty when the message carries none).
+std::string json_text(JSCValue* value) {
+  if (!jsc_value_is_string(value)) return {};
   std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), g_free);
-  return app::parse_json_body(text ? std::string_view(text.get()) : std::string_view());
+  return text ? std::string(text.get()) : std::string();
 }
 
 }  // namespace
@@ -207,10 +207,9 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     } else {
       refused = "the command's raw bytes are malformed";
     }
-  } else if (auto parsed = json_body(payload)) {
-    body = std::move(*parsed);
   } else {
-    refused = std::move(parsed.error());
+    // Parsed by the dispatcher on the command's thread, not here on the window's.
+    body = app::JsonText{json_text(payload)};
   }
   g_object_unref(payload);
   if (refused) {

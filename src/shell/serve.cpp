@@ -158,13 +158,8 @@ class Server {
     if (req.get_header_value("Content-Type").starts_with("application/octet-stream")) {
       body = app::RawBytes{std::move(text)};
     } else {
-      auto parsed = app::parse_json_body(text.empty() ? std::string_view("{}") : std::string_view(text));
-      text = std::string();  // the parsed value is all that is kept
-      if (!parsed) {
-        answer_text(res, 400, parsed.error());
-        return;
-      }
-      body = std::move(*parsed);
+      if (text.empty()) text = "{}";
+      body = app::JsonText{std::move(text)};
     }
 
     // As in the window: synchronous commands one at a time in arrival order,

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/json_value_builder.h"
+#include "app/streamed_body.h"
 #include "records/read.h"
 
 namespace orv::app {
@@ -62,6 +64,10 @@ TEST(JsonBody, KeepsLongByteListsOfArgumentsAsBytesAndEverythingElseAsParsed) {
     const auto parsed = parse_json_body(c.text);
     ASSERT_TRUE(parsed) << parsed.error();
     const auto plain = nlohmann::json::parse(c.text);
+    // A body read as it streams builds its other members the same way.
+    const auto streamed = read_streamed_body(c.text, {});
+    ASSERT_TRUE(streamed) << streamed.error();
+    EXPECT_EQ(*streamed, plain.is_object() ? *parsed : nlohmann::json());
     if (!c.bytes) {
       EXPECT_EQ(*parsed, plain);
       continue;
