@@ -290,18 +290,31 @@ TEST_F(ServeTest, SavesTheLargestPdfSentAsNumbers) {
   }
   std::string numbers[256];
   for (int b = 0; b < 256; ++b) numbers[b] = std::to_string(b) + ",";
-  std::string body = R"({"fileName":"Large Audit","pdfBytes":[)";
-  body.reserve(4 * pdf.size() + 64);
-  for (const char byte : pdf) body += numbers[static_cast<unsigned char>(byte)];
-  body.back() = ']';
-  body += "}";
+  const auto body_of = [&numbers](std::string_view bytes) {
+    std::string body = R"({"fileName":"Large Audit","pdfBytes":[)";
+    body.reserve(4 * bytes.size() + 64);
+    for (const char byte : bytes) body += numbers[static_cast<unsigned char>(byte)];
+    body.back() = ']';
+    return body + "}";
+  };
+  const std::string body = body_of(pdf);
   const auto target = sandbox_.root() / "Large Audit.pdf";
   std::ofstream(dialogs_file(), std::ios::app) << json(target.string()).dump() << "\n";
 
-  client_->set_read_timeout(120, 0);
-  client_->set_write_timeout(120, 0);
+  // The answer's time is mostly the server's parse of the body, which depends
+  // on this build and on how loaded the machine is now: the client waits a
+  // wide multiple of the time this process takes to parse a slice of it.
+  constexpr std::size_t kSlices = 32;
+  const std::string slice = body_of(std::string_view(pdf).substr(0, pdf.size() / kSlices));
+  const auto parse_started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(app::parse_json_body(slice));
+  const auto slice_parse = std::chrono::steady_clock::now() - parse_started;
+  const auto patience = std::max<std::chrono::steady_clock::duration>(std::chrono::seconds(30), 4 * kSlices * slice_parse);
+  client_->set_read_timeout(patience);
+  client_->set_write_timeout(patience);
   auto saved = post("/ipc/save_audit_pdf_file", body, with_token());
-  ASSERT_TRUE(saved);
+  ASSERT_TRUE(saved) << httplib::to_string(saved.error()) << " after waiting up to "
+                     << std::chrono::duration<double>(patience).count() << " s";
   EXPECT_EQ(saved->status, 200) << saved->body.substr(0, 200);
   EXPECT_EQ(json::parse(saved->body), target.string());
   EXPECT_TRUE(test::read_file(target) == pdf);
