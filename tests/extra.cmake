@@ -37,3 +37,11 @@ if(TARGET orv_shell)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/window_smoke.sh $<TARGET_FILE:orvelline>)
   set_tests_properties(shell_window_smoke PROPERTIES LABELS shell TIMEOUT 300)
 endif()
+
+# WebKit's JavaScriptCore releases its own shared pointers through the
+# instrumented copies of libstdc++'s inline code in the test program; their
+# vptr check then misreads the library's objects.
+if(TARGET shell_tests AND ORV_SANITIZE)
+  target_compile_options(shell_tests PRIVATE -fno-sanitize=vptr)
+  target_link_options(shell_tests PRIVATE -fno-sanitize=vptr)
+endif()

@@ -54,7 +54,6 @@ inline DesktopSession* desktop_session() {
   static DesktopSession session;
   static const bool started = [] {
     session.sandbox.env().set("GSETTINGS_BACKEND", "memory");
-    session.sandbox.env().set("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
     install_recording_handler(session);
     if (!session.display.ok()) {
       session.error = session.display.error();

@@ -19,6 +19,7 @@
 
 #include "app/commands.h"
 #include "app/dispatcher.h"
+#include "app/json_body.h"
 #include "app/registry.h"
 #include "app/scripted_dialogs.h"
 #include "modules/auth/accounts.h"
@@ -109,8 +110,8 @@ class WindowTest : public ::testing::Test {
   //   probe_slow (sync)     waits until the gate opens (10 s at most)
   //   probe_quick (async)   answers at once
   //   probe_painted (async) waits until the window's pixels show the page's
-  //                         marker colour (read on the window's thread), then
-  //                         opens the gate
+  //                         marker colour (read on the window's thread)
+  //   probe_release (async) opens the gate
   app::Registry with_probes() {
     auto r = app::app_registry();
     auto gate = gate_.get_future().share();
@@ -125,9 +126,9 @@ class WindowTest : public ::testing::Test {
         painted = run_on_main([this] { return shows_marker(); }).value_or(false);
         if (!painted) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
-      open_gate();
       return painted;
     }));
+    r.add(app::async("probe_release", app::access::anyone, [this] { open_gate(); }));
     return r;
   }
 
@@ -145,7 +146,7 @@ class WindowTest : public ::testing::Test {
 
   // Runs the body of an async JS function in the page and answers the JSON
   // text of what it returns.
-  std::string run_js(const std::string& body) {
+  std::string run_js(const std::string& body, int timeout_ms = 15000) {
     struct Outcome {
       bool done = false;
       std::string json;
@@ -169,7 +170,7 @@ class WindowTest : public ::testing::Test {
           out->done = true;
         },
         &outcome);
-    EXPECT_TRUE(test::spin_until([&] { return outcome.done; })) << "script never finished: " << body;
+    EXPECT_TRUE(test::spin_until([&] { return outcome.done; }, timeout_ms)) << "script never finished: " << body;
     return outcome.json;
   }
 
@@ -229,6 +230,16 @@ TEST_F(WindowTest, ShowsTheStoredPageAsASecureOriginUnderThePolicy) {
   EXPECT_EQ(page["type"], "text/html; charset=utf-8");
   EXPECT_EQ(page["csp"], kContentSecurityPolicy);
   EXPECT_EQ(page["missing"], 404);
+
+  // The sign-in page as the window shows it, kept beside the build.
+  test::spin_until([] { return false; }, 500);  // let the last frame reach the screen
+  const std::filesystem::path shot = std::filesystem::path(ORV_BINARY_DIR) / "artifacts" / "sign-in.png";
+  std::filesystem::create_directories(shot.parent_path());
+  GdkPixbuf* pixels = gdk_pixbuf_get_from_window(gtk_widget_get_window(GTK_WIDGET(window_->gtk_window())), 0, 0,
+                                                 1280, 800);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_TRUE(gdk_pixbuf_save(pixels, shot.c_str(), "png", nullptr, nullptr));
+  g_object_unref(pixels);
 }
 
 // The PDF writer's library is a module of its own among the stored files,
@@ -388,6 +399,7 @@ TEST_F(WindowTest, ASlowCommandLeavesTheWindowPaintingAndAnswering) {
     document.body.appendChild(marker);
     const painted = await track('painted', invoke('probe_painted', {}));
     marker.remove();
+    await invoke('probe_release', {});
     return {quick, painted, slow: JSON.parse(await slow), after: await after, order};
   )JS"));
   EXPECT_EQ(outcome["quick"], "quick");
@@ -395,6 +407,21 @@ TEST_F(WindowTest, ASlowCommandLeavesTheWindowPaintingAndAnswering) {
   EXPECT_EQ(outcome["slow"], (json{{"onWindowThread", false}, {"gateOpened", true}}));
   EXPECT_EQ(outcome["after"], expected("greet", json{{"name", "after"}})["ok"]);
   EXPECT_EQ(outcome["order"], (json{"quick", "painted", "slow", "after"}));
+}
+
+TEST_F(WindowTest, ArgumentsOverTheCapAreRefusedUnread) {
+  // JSON arguments one character over the cap: refused with the text before
+  // the back end sees them (raw bytes are measured the same way).
+  last_body_ = json("untouched");
+  const std::string cap = std::to_string(app::kMaxBodyBytes);
+  const json outcome = json::parse(run_js(R"JS(
+    const invoke = window.__ORVELLINE__.invoke;
+    return await invoke('greet', {name: 'x'.repeat()JS" + cap + R"JS( - 10)}).then(() => 'answered', (e) => e);
+  )JS", 120000));
+  EXPECT_EQ(outcome, app::kBodyTooLarge);
+  const auto* untouched = std::get_if<json>(&last_body_);
+  ASSERT_NE(untouched, nullptr);
+  EXPECT_EQ(*untouched, "untouched");
 }
 
 TEST_F(WindowTest, CallsWithoutThisPagesTokenAreRefused) {
