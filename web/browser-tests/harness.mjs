@@ -1,7 +1,7 @@
 // What the browser tests share: the real back end in loopback mode on a
 // temporary data folder, and Debian's Chromium driven by playwright-core.
 import { spawn } from 'node:child_process';
-import { mkdtemp, mkdir, rm } from 'node:fs/promises';
+import { mkdtemp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
@@ -42,10 +42,30 @@ async function sandboxEnv(root) {
   return env;
 }
 
-// Starts `orvelline --serve --port 0` and waits for its address line.
-export async function startServe() {
+// Dialogs answered from a script file (ORVELLINE_TEST_DIALOGS): answer()
+// queues the answers (a path, a list of paths, or null for a cancel), asked()
+// lists what was asked since the start ({ kind, title, suggestedName, filters }).
+function scriptedDialogs(file) {
+  return {
+    file,
+    answer: (answers) => writeFile(file, answers.map((answer) => `${JSON.stringify(answer)}\n`).join('')),
+    async asked() {
+      const text = await readFile(`${file}.asked`, 'utf8').catch(() => '');
+      return text.split('\n').filter(Boolean).map((line) => JSON.parse(line));
+    },
+  };
+}
+
+// Starts `orvelline --serve --port 0` and waits for its address line. With
+// withDialogs, its dialogs answer from a script (serve.dialogs).
+export async function startServe({ withDialogs = false } = {}) {
   const root = await makeTempDir('serve');
   const env = await sandboxEnv(root);
+  const dialogs = withDialogs ? scriptedDialogs(path.join(root, 'dialogs.jsonl')) : null;
+  if (dialogs) {
+    env.ORVELLINE_TEST_DIALOGS = dialogs.file;
+    await dialogs.answer([]);
+  }
   const child = spawn(orvellineBinary(), ['--serve', '--port', '0'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
@@ -88,7 +108,7 @@ export async function startServe() {
     await rm(root, { recursive: true, force: true });
   }
 
-  return { url: address, token, ipc, stop, dataDir: root };
+  return { url: address, token, ipc, stop, dataDir: root, dialogs };
 }
 
 // Debian's Chromium with a fresh profile folder of its own; extraArgs are
@@ -141,8 +161,8 @@ async function watchForPageProblems(context, page) {
 // One back end with a browser page ready to open it: what a served test needs.
 // problems lists page errors and policy violations; a test file checks it is
 // empty after each test (assertNoPageProblems).
-export async function startServedPage() {
-  const serve = await startServe();
+export async function startServedPage(options) {
+  const serve = await startServe(options);
   let browser;
   try {
     browser = await launchBrowser();
@@ -169,9 +189,9 @@ export async function startServedPage() {
 }
 
 // A served page over a back end whose demo practice is seeded with these
-// passwords ({ admin, user }).
-export async function startSeededPage(passwords) {
-  const session = await startServedPage();
+// passwords ({ admin, user }); options as for startServe.
+export async function startSeededPage(passwords, options) {
+  const session = await startServedPage(options);
   try {
     await setDemoPasswords(session.serve, passwords);
     const seeded = await session.serve.ipc('auth_seed_demo');

@@ -74,10 +74,10 @@ export default function PdfPreview({ blob, title }) {
 
   if (!blob) return null;
   return (
-    <section aria-label={title} className="overflow-hidden rounded-xl border border-slate-200 bg-white">
+    <div className="overflow-hidden rounded-xl border border-slate-200 bg-white">
       {inFrame
         ? url && <iframe title={title} src={url} className="h-[720px] w-full" />
         : <PdfPages blob={blob} title={title} />}
-    </section>
+    </div>
   );
 }
