@@ -97,11 +97,13 @@ describe('working area steps 4 and 5 against the back end', () => {
 
     const entries = main().getByRole('list', { name: 'Working documents read' });
     const entry = (name) => entries.getByRole('listitem').filter({ hasText: name });
-    await entry('gl.pdf').getByText('General Ledger', { exact: true }).waitFor();
+    await entry('gl.pdf').getByLabel('Role of gl.pdf').waitFor();
     await entry('locked.pdf').getByText('This PDF is password-protected. Remove the password and try again.').waitFor();
     assert.equal(await entries.getByRole('listitem').count(), 5);
-    for (const [name, label] of [['tb.pdf', 'Trial Balance'], ['bs.pdf', 'Balance Sheet'], ['pl.pdf', 'Profit and Loss']]) {
+    const roles = [['tb.pdf', 'Trial Balance'], ['bs.pdf', 'Balance Sheet'], ['pl.pdf', 'Profit and Loss'], ['gl.pdf', 'General Ledger']];
+    for (const [name, label] of roles) {
       assert.equal(await entry(name).getByLabel(`Role of ${name}`).locator('option:checked').textContent(), label);
+      assert.equal(await entry(name).locator('span').first().textContent(), label);
     }
     assert.deepEqual(await loggedFailures(), ['upload: Statutory PDF failed — locked.pdf']);
     for (const role of ['Trial Balance', 'Balance Sheet', 'Profit and Loss', 'General Ledger']) {
@@ -118,6 +120,7 @@ describe('working area steps 4 and 5 against the back end', () => {
     await preview('Draft financial statements').waitFor();
     await draft.getByRole('button', { name: 'Re-render draft' }).waitFor();
     await saveScreenshot(page, 'report-step-draft', card('Gatekeeper verdict'));
+    await saveScreenshot(page, 'report-step-draft-preview', draft);
 
     await draft.getByRole('button', { name: 'Save & open' }).click();
     const saved = path.join(serve.dataDir, 'reports', 'SinarHarapanTradingSdnBhd-financial-statements-2025-draft.pdf');
@@ -194,12 +197,12 @@ describe('working area steps 4 and 5 against the back end', () => {
       'Total assets 2,332,012.55 2,100,000.00',
       'Profit before tax 75,146.55 60,000.00',
     ].join('\n')))]);
-    await main().getByRole('button', { name: 'draft-fs.pdf' }).waitFor();
+    await sidebar().getByText('Registration number: Registration No. 201901012345 (1234567-A)').waitFor();
     assert.equal(await main().getByLabel('Company', { exact: true }).inputValue(), 'CAHAYA BARU TRADING SDN. BHD.');
     assert.equal(await main().getByLabel('FYE', { exact: true }).inputValue(), '2025-12-31');
     const prior = main().getByRole('group', { name: 'Prior year' });
     assert.equal(await prior.getByLabel('Profit before tax').inputValue(), '60,000.00');
-    await sidebar().getByText('Registration number: Registration No. 201901012345 (1234567-A)').waitFor();
+    await main().getByRole('button', { name: 'draft-fs.pdf' }).waitFor();
 
     await main().getByRole('button', { name: 'Run SSM exemption assessment' }).click();
     const outcome = card('Assessment outcome');
@@ -217,6 +220,7 @@ describe('working area steps 4 and 5 against the back end', () => {
     assert.ok(isPdf(saved));
     assert.equal((await serve.dialogs.asked()).at(-1).suggestedName, 'CAHAYA_BARU_TRADING_SDN._BHD.-sme-triage-2025.pdf');
     await saveScreenshot(page, 'sme-step-assessed', outcome);
+    await saveScreenshot(page, 'sme-step-preview', output);
 
     // A changed figure forgets the outcome and its PDF.
     await main().getByRole('group', { name: 'Current year' }).getByLabel('Revenue').fill('99,000.00');

@@ -1,12 +1,15 @@
 import { useEffect, useRef, useState } from 'react';
-import { errorText } from '../bridge/bridge.js';
+import { errorText, inProgramWindow } from '../bridge/bridge.js';
 import { loadPdfjs } from '../files/pdfText.js';
 
 const PAGE_WIDTH = 760;
 
-// Whether the web view shows a PDF in a frame itself. Where it cannot (some
-// WebKitGTK builds, headless browsers), the pages are drawn with pdf.js.
-export const framesShowPdf = () => globalThis.navigator?.pdfViewerEnabled === true;
+// Whether the view shows a PDF in a frame itself. The program's window does
+// not: its viewer lays out its page with inline styles, which the page's
+// policy refuses in the frame as well, so the PDF sits in a 300×150 box.
+// There, and where there is no viewer (headless browsers), the pages are
+// drawn with pdf.js.
+export const framesShowPdf = () => !inProgramWindow && globalThis.navigator?.pdfViewerEnabled === true;
 
 // The pages of a PDF drawn one under the other on canvases.
 function PdfPages({ blob, title }) {

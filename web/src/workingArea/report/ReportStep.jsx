@@ -34,6 +34,7 @@ import {
   roleLabel,
   runPrecheck,
   withRole,
+  workpaperFye,
 } from './reportRules.js';
 
 const SOURCE = 'report';
@@ -129,6 +130,7 @@ export default function ReportStep({ profile, renderSidebar }) {
   const precheckNow = () => {
     setPdf(null);
     setSavedPath('');
+    output.clear();
     const results = runPrecheck({ entries, profile, firm, particulars });
     if (results) {
       setPrecheck(results);
@@ -191,7 +193,7 @@ export default function ReportStep({ profile, renderSidebar }) {
 
       const names = finalizeFileNames(results.result, profile);
       const statements = await renderStatementsPdf(results.result, { firm });
-      const fye = result?.package?.fye ?? profile.fye_date ?? null;
+      const fye = workpaperFye(result, profile);
       let workpaper = null;
       if (results.figures && fye) {
         const request = buildSmeRequestFromFigures({ figures: results.figures, fye, profile, result: results.result, particulars, options });

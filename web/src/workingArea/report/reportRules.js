@@ -1,6 +1,7 @@
 // Step 4's rules: the working documents as entries with a role, the pre-check
 // over them, the particulars a finalised package needs, and the names, year
 // and SME request the saving and the workpaper use.
+import { fyeParts } from '../../engines/auditorsReport.js';
 import { DOCUMENT_ROLES, detectDocumentRole, detectFye, runGatekeeper } from '../../engines/documentRoles.js';
 import { reconcileFigures } from '../../engines/statementFigures.js';
 import { buildStatementsPackage } from '../../engines/statementsPackage.js';
@@ -95,6 +96,14 @@ export function finalizeFileNames(result, profile) {
   const stem = finalizeStem(result?.package?.company || profile?.company_name || 'company');
   const year = fiscalYear(result, profile);
   return { package: `${stem}-Financial-Statements-${year}-final.pdf`, workpaper: `${stem}-Compliance-Assessment-${year}.pdf` };
+}
+
+// The year end the workpaper is assessed for: the package's (else the
+// profile's) as a whole date. The package's year end may name only a month
+// ("2025-12", its last day), which the back end's triage does not take.
+export function workpaperFye(result, profile) {
+  const text = result?.package?.fye ?? profile?.fye_date ?? null;
+  return fyeParts(text)?.date ?? text;
 }
 
 const cents = (ringgit) => Math.round(ringgit * 100);

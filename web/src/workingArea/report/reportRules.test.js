@@ -7,6 +7,7 @@ import {
   finalizeStem,
   fiscalYear,
   folderOf,
+  workpaperFye,
   gatekeeperInputs,
   missingItems,
   readEntry,
@@ -77,6 +78,14 @@ describe('finalising', () => {
     expect(fiscalYear(null, { fye_date: null })).toBe('year');
     expect(folderOf('/home/a/reports/x.pdf')).toBe('/home/a/reports');
     expect(folderOf('C:\\Users\\a\\x.pdf')).toBe('C:\\Users\\a');
+  });
+
+  test('the workpaper is assessed for a whole date, a month standing for its last day', () => {
+    expect(workpaperFye({ package: { fye: '2025-12' } }, PROFILE)).toBe('2025-12-31');
+    expect(workpaperFye({ package: { fye: '2024-02' } }, PROFILE)).toBe('2024-02-29');
+    expect(workpaperFye({ package: { fye: '2025-06-30' } }, PROFILE)).toBe('2025-06-30');
+    expect(workpaperFye({ package: { fye: null } }, PROFILE)).toBe('2025-12-31');
+    expect(workpaperFye(null, { fye_date: null })).toBe(null);
   });
 
   test('the workpaper request takes profit before tax as net earnings with taxation added back', () => {

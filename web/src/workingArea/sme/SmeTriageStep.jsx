@@ -132,6 +132,7 @@ export default function SmeTriageStep({ profile, renderSidebar }) {
     setResult(null);
     setPdf(null);
     setSavedPath('');
+    output.clear();
   };
   const setField = (key) => (value) => change((current) => ({ ...current, [key]: value }));
   const setFigure = (year) => (key, value) => change((current) => ({ ...current, [year]: { ...current[year], [key]: value } }));
