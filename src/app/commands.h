@@ -14,6 +14,9 @@ void add_account_commands(Registry& registry);
 // auditor's sign-offs.
 void add_engagement_commands(Registry& registry);
 
+// The company secretary's filings, filing deadlines and governance register.
+void add_secretary_commands(Registry& registry);
+
 // File output: the draft report, the error log, audit PDFs and the web-build
 // export.
 void add_file_commands(Registry& registry);
