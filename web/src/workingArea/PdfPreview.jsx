@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { errorText, inProgramWindow } from '../bridge/bridge.js';
 import { loadPdfjs } from '../files/pdfText.js';
+import { ErrorBox } from '../ui/Notices.jsx';
 
 const PAGE_WIDTH = 760;
 
@@ -82,5 +83,23 @@ export default function PdfPreview({ blob, title }) {
         ? url && <iframe title={title} src={url} className="h-[720px] w-full" />
         : <PdfPages blob={blob} title={title} />}
     </div>
+  );
+}
+
+// Under a step's render and save buttons: the failure, the saved file's path
+// and the rendered PDF.
+export function PdfOutcome({ error, savedPath, pdf, title }) {
+  return (
+    <>
+      <div className="mt-3 flex flex-col gap-2">
+        <ErrorBox text={error} />
+        {savedPath && <p className="text-sm break-all text-emerald-700">Saved: {savedPath}</p>}
+      </div>
+      {pdf && (
+        <div className="mt-3">
+          <PdfPreview blob={pdf} title={title} />
+        </div>
+      )}
+    </>
   );
 }

@@ -11,7 +11,7 @@ import { ErrorBox } from '../../ui/Notices.jsx';
 import { PRIMARY_BUTTON, SECONDARY_BUTTON } from '../../ui/styles.js';
 import { useAction } from '../../ui/useAction.js';
 import FileDropArea from '../FileDropArea.jsx';
-import PdfPreview from '../PdfPreview.jsx';
+import { PdfOutcome } from '../PdfPreview.jsx';
 import { assessSme } from '../sme/assessSme.js';
 import StepHeader from '../StepHeader.jsx';
 import { useFileQueue } from '../useFileQueue.js';
@@ -294,15 +294,7 @@ export default function ReportStep({ profile, renderSidebar }) {
               </button>
             )}
           </div>
-          <div className="mt-3 flex flex-col gap-2">
-            <ErrorBox text={output.error} />
-            {savedPath && <p className="text-sm break-all text-emerald-700">Saved: {savedPath}</p>}
-          </div>
-          {pdf && (
-            <div className="mt-3">
-              <PdfPreview blob={pdf} title="Draft financial statements" />
-            </div>
-          )}
+          <PdfOutcome error={output.error} savedPath={savedPath} pdf={pdf} title="Draft financial statements" />
         </Card>
       )}
 
