@@ -41,7 +41,7 @@ describe('working area steps 4 and 5 against the back end', () => {
   let documents;
 
   before(async () => {
-    session = await startSeededPage({ admin: 'Admin-pass-1', user: USER_PASSWORD }, { withDialogs: true });
+    session = await startSeededPage({ admin: 'Admin-pass-1', user: USER_PASSWORD });
     ({ serve, page } = session);
     const texts = workingDocuments({ company: COMPANY });
     documents = {
@@ -151,7 +151,7 @@ describe('working area steps 4 and 5 against the back end', () => {
     assert.equal(await finalize.getByText('Fill the outstanding particulars above to unlock finalize.').count(), 0);
     assert.equal(await finalize.getByText('✓').count(), 10);
 
-    await serve.dialogs.answer([null]);
+    await serve.dialogs.answer(null);
     await button.click();
     await finalize.getByRole('alert').getByText('save cancelled', { exact: true }).waitFor();
     const asked = await serve.dialogs.asked();
@@ -164,7 +164,7 @@ describe('working area steps 4 and 5 against the back end', () => {
     const finalize = card('Finalize for auditor');
     const packageFile = await outFile('package.pdf');
     const workpaperFile = await outFile('workpaper.pdf');
-    await serve.dialogs.answer([packageFile, workpaperFile]);
+    await serve.dialogs.answer(packageFile, workpaperFile);
     await finalize.getByRole('checkbox', { name: 'Group / linked company' }).check();
     await finalize.getByRole('button', { name: 'Finalize for auditor' }).click();
     await finalize.getByText(`Workpaper: ${workpaperFile}`).waitFor();
@@ -214,7 +214,7 @@ describe('working area steps 4 and 5 against the back end', () => {
     const output = card('Assessment PDF');
     await preview('SME audit-exemption assessment').waitFor();
     const saved = await outFile('assessment.pdf');
-    await serve.dialogs.answer([saved]);
+    await serve.dialogs.answer(saved);
     await output.getByRole('button', { name: 'Save & open' }).click();
     await output.getByText(`Saved: ${saved}`).waitFor();
     assert.ok(isPdf(saved));
@@ -231,7 +231,7 @@ describe('working area steps 4 and 5 against the back end', () => {
   test('the report card exports its fixed report through the save dialog', async () => {
     const reportCard = card('Final compliance report (milestone verification)');
     const saved = await outFile('card.pdf');
-    await serve.dialogs.answer([saved]);
+    await serve.dialogs.answer(saved);
     await reportCard.getByRole('button', { name: 'Export Final Audit Report' }).click();
     await reportCard.getByText(`Saved: ${saved}`).waitFor();
     assert.ok(isPdf(saved));
