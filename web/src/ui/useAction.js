@@ -35,12 +35,6 @@ export function useAction(sourceTag) {
     setError(text);
   }, []);
 
-  // Both boxes emptied: what they said no longer holds (the input changed).
-  const clear = useCallback(() => {
-    setStatus('');
-    setError('');
-  }, []);
-
   // call: () => Promise of the answer. statusText: a text, or a function of
   // the answer giving one (nothing shown when it gives none). refresh: run
   // after a success, still busy; its failure is reported like the action's.
