@@ -695,8 +695,16 @@ TEST_F(WindowTest, TheSmeAssessmentShowsInItsPreview) {
     const preview = () => document.querySelector(`iframe[title="${title}"], canvas[aria-label="${title}, page 1"]`);
     if (!await until(preview, 30)) return {step: 'rendering', page: document.body.innerText};
     const shownAs = preview().tagName.toLowerCase();
-    // pdf.js draws the page after adding its canvas.
-    await new Promise((r) => setTimeout(r, 1500));
+    // pdf.js draws the page after adding its canvas: wait until its text shows.
+    const drawn = () => {
+      const canvas = preview();
+      if (canvas.tagName !== 'CANVAS' || canvas.width === 0) return true;
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, Math.min(canvas.height, 400)).data;
+      const colours = new Set();
+      for (let i = 0; i < data.length && colours.size <= 32; i += 4) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+      return colours.size > 32;
+    };
+    await until(drawn, 30);
     preview().scrollIntoView({block: 'start'});
 
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));

@@ -60,7 +60,7 @@ describe('working area against the back end', () => {
     }
     const request = page.waitForRequest(isIpc('validate_malaysian_batch'), { timeout });
     const response = page.waitForResponse(isIpc('validate_malaysian_batch'), { timeout });
-    await sidebar().getByRole('button', { name: 'Check compliance →' }).click();
+    await sidebar().getByRole('button', { name: 'Check compliance →' }).click({ timeout });
     await main().getByRole('heading', { name: 'Step 3 · Review & fix findings' }).waitFor({ timeout });
     return { sent: (await request).postDataJSON(), answer: await (await response).json() };
   }
