@@ -1,3 +1,6 @@
+import PreviewDashboard from '../screens/accountant/PreviewDashboard.jsx';
+import BulkIntakePanel from '../screens/shared/BulkIntakePanel.jsx';
+
 // The screens of each role's dashboard. A screen still missing from this
 // build is null: its tab is offered and shows nothing. Each entry names what
 // its screen is given, taken from the signed-in user.
@@ -7,13 +10,13 @@ export const intakeProps = (user) => ({ ...staffProps(user), role: user.role });
 // Roles with more than one screen get tabs; the first is selected on opening.
 export const DASHBOARD_TABS = {
   accountant: [
-    { key: 'preview', label: 'Preview dashboard', Screen: null, props: staffProps },
-    { key: 'intake', label: 'Bulk intake', Screen: null, props: intakeProps },
+    { key: 'preview', label: 'Preview dashboard', Screen: PreviewDashboard, props: staffProps },
+    { key: 'intake', label: 'Bulk intake', Screen: BulkIntakePanel, props: intakeProps },
     { key: 'work', label: 'Clients & documents', Screen: null, props: (user) => ({ ...staffProps(user), mode: 'accountant' }) },
   ],
   secretary: [
     { key: 'work', label: 'Filings & governance', Screen: null, props: staffProps },
-    { key: 'intake', label: 'Bulk intake', Screen: null, props: intakeProps },
+    { key: 'intake', label: 'Bulk intake', Screen: BulkIntakePanel, props: intakeProps },
   ],
 };
 
@@ -27,7 +30,7 @@ export const SINGLE_SCREENS = {
 };
 
 // The bulk intake at the foot of the admin console, over every firm.
-export const ADMIN_INTAKE = { Screen: null, props: intakeProps };
+export const ADMIN_INTAKE = { Screen: BulkIntakePanel, props: intakeProps };
 
 // Roles that may open the working area from the header.
 export const WORKSPACE_ROLES = ['admin', 'accountant', 'auditor'];
