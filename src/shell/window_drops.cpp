@@ -2,24 +2,21 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 namespace orv::shell {
 namespace {
 
-// The handlers only listen: each answers FALSE, so WebKit's own handling of
-// the same event runs after it.
-constexpr char kTellPage[] = "window.dispatchEvent(new CustomEvent(type, { detail }));";
+// The body of the function the page runs; its arguments are eventName, type
+// and pathList. WebKit passes only plain values as arguments, so the paths
+// travel as one JSON text, parsed in the page.
+constexpr char kTellPage[] =
+    "window.dispatchEvent(new CustomEvent(eventName, { detail: { type, paths: JSON.parse(pathList) } }));";
 
 struct GFreeText {
   void operator()(gchar* text) const { g_free(text); }
 };
 using OwnedText = std::unique_ptr<gchar, GFreeText>;
-
-GVariant* string_array(const std::vector<std::string>& texts) {
-  GVariantBuilder builder;
-  g_variant_builder_init(&builder, G_VARIANT_TYPE_STRING_ARRAY);
-  for (const std::string& text : texts) g_variant_builder_add(&builder, "s", text.c_str());
-  return g_variant_builder_end(&builder);
-}
 
 bool is_uri_list(GtkSelectionData* data) {
   OwnedText name(gdk_atom_name(gtk_selection_data_get_target(data)));
@@ -42,6 +39,8 @@ std::vector<std::string> local_paths_of_uris(const char* const* uris) {
   return paths;
 }
 
+// The handlers only listen: each answers FALSE, so WebKit's own handling of
+// the same event runs after it.
 WindowDrops::WindowDrops(WebKitWebView* view) : view_(view) {
   g_object_ref(view_);
   g_signal_connect(view_, "drag-motion", G_CALLBACK(on_motion), this);
@@ -61,14 +60,11 @@ void WindowDrops::dropped(const char* const* uris) {
 }
 
 void WindowDrops::tell_page(std::string_view type, const std::vector<std::string>& paths) {
-  GVariantBuilder detail;
-  g_variant_builder_init(&detail, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&detail, "{sv}", "type", g_variant_new_string(std::string(type).c_str()));
-  g_variant_builder_add(&detail, "{sv}", "paths", string_array(paths));
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&arguments, "{sv}", "type", g_variant_new_string(std::string(kWindowDragEvent).c_str()));
-  g_variant_builder_add(&arguments, "{sv}", "detail", g_variant_builder_end(&detail));
+  g_variant_builder_add(&arguments, "{sv}", "eventName", g_variant_new_string(std::string(kWindowDragEvent).c_str()));
+  g_variant_builder_add(&arguments, "{sv}", "type", g_variant_new_string(std::string(type).c_str()));
+  g_variant_builder_add(&arguments, "{sv}", "pathList", g_variant_new_string(nlohmann::json(paths).dump().c_str()));
   webkit_web_view_call_async_javascript_function(view_, kTellPage, -1, g_variant_builder_end(&arguments), nullptr,
                                                  nullptr, nullptr, nullptr, nullptr);
 }
