@@ -92,9 +92,14 @@ describe('bulk intake, company situation and preview dashboard against the back 
       await page.getByText(role.note, { exact: true }).waitFor();
       assert.equal(sentOf(role.firmsCommand).length > 0, true);
       await intakeClient('Alpha Sdn Bhd').getByText('Sdn Bhd · FYE 2025-12-31', { exact: true }).waitFor();
-      assert.deepEqual(await intakeClients().locator('span.font-semibold').allTextContents(), ['Alpha Sdn Bhd', 'Beta Trading']);
+      // Name, status badge and the line of entity type and year end.
+      assert.deepEqual(await intakeClients().allTextContents(), [
+        'Alpha Sdn BhdActiveSdn Bhd · FYE 2025-12-31',
+        'Beta TradingIncompleteSole Proprietorship · FYE 2025-06-30',
+      ]);
       await region('Required checklist').getByText('Select a client to see the required checklist.', { exact: true }).waitFor();
       await region('Last upload session').getByText('Upload documents to see results here.', { exact: true }).waitFor();
+      await saveScreenshot(page, `bulk-intake-${role.username}-opened`, page.getByRole('heading', { name: /^Upload documents · / }));
 
       // Choosing a client empties the new-client name and shows its checklist.
       const newName = page.getByLabel('…or new client name (auto-create)');
@@ -138,6 +143,8 @@ describe('bulk intake, company situation and preview dashboard against the back 
     const before = sentOf('auth_user_firms').length;
     await page.getByRole('tab', { name: 'Preview dashboard' }).click();
     await page.getByRole('heading', { name: 'Accountant · Preview Dashboard' }).waitFor();
+    await page.getByRole('heading', { name: 'Clients · Trial Audit Firm' }).waitFor();
+    await saveScreenshot(page, 'preview-dashboard-opened');
     await page.getByRole('tab', { name: 'Bulk intake' }).click();
     await page.getByRole('heading', { name: 'Upload documents · Trial Audit Firm' }).waitFor();
     await intakeClient('Alpha Sdn Bhd').waitFor();
