@@ -106,30 +106,41 @@ function AdvisoryNotes({ notes }) {
   );
 }
 
+// A confirmation the back end keeps: pressed, and saying so, once given.
+function ConfirmationButton({ done, doneText, text, disabled, onClick }) {
+  return (
+    <button
+      type="button"
+      aria-pressed={done}
+      className={done ? `${SECONDARY_BUTTON} border-emerald-300 bg-emerald-50 text-emerald-800` : SECONDARY_BUTTON}
+      disabled={disabled}
+      onClick={onClick}
+    >
+      {done ? doneText : text}
+    </button>
+  );
+}
+
 function ActionBar({ situation, busy, onAction }) {
   const inScope = !situation.outOfScope;
   return (
     <section aria-label="What would you like to do with these uploaded files?" className="flex flex-col gap-2 border-t border-slate-200 pt-4">
       <h3 className="text-sm font-semibold text-navy">What would you like to do with these uploaded files?</h3>
       <div className="flex flex-wrap gap-2">
-        <button
-          type="button"
-          aria-pressed={situation.previewConfirmed}
-          className={situation.previewConfirmed ? `${SECONDARY_BUTTON} border-emerald-300 bg-emerald-50 text-emerald-800` : SECONDARY_BUTTON}
+        <ConfirmationButton
+          done={situation.previewConfirmed}
+          doneText="✓ Preview confirmed"
+          text="Preview draft report"
           disabled={busy || !inScope}
           onClick={() => onAction('confirm')}
-        >
-          {situation.previewConfirmed ? '✓ Preview confirmed' : 'Preview draft report'}
-        </button>
-        <button
-          type="button"
-          aria-pressed={situation.complianceValidated}
-          className={situation.complianceValidated ? `${SECONDARY_BUTTON} border-emerald-300 bg-emerald-50 text-emerald-800` : SECONDARY_BUTTON}
+        />
+        <ConfirmationButton
+          done={situation.complianceValidated}
+          doneText="✓ Compliance validated"
+          text="Validate compliance"
           disabled={busy || !inScope}
           onClick={() => onAction('validate')}
-        >
-          {situation.complianceValidated ? '✓ Compliance validated' : 'Validate compliance'}
-        </button>
+        />
         <button type="button" className={SECONDARY_BUTTON} disabled={busy} onClick={() => onAction('save')}>
           Save as draft
         </button>
