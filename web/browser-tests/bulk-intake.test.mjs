@@ -1,5 +1,5 @@
 // The bulk intake screen of the admin, the accountant and the secretary:
-// firms, clients, a firm change, the checklist, the filters and the tabs,
+// firms, clients, a chosen client, a firm change, the filters and the tabs,
 // against the real back end in loopback mode.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, test } from 'node:test';
@@ -25,14 +25,13 @@ describe('bulk intake screen against the back end', () => {
   afterEach(() => session.assertNoPageProblems());
   after(() => session?.stop());
 
-  // The same screen for the three roles; only the categories, the note and
-  // the filter differ.
+  // The same screen for the three roles; only the note, the firms' command,
+  // the filter and the situation panel differ.
   const ROLES = [
     {
       username: 'admin',
       firmsCommand: 'auth_list_firms',
       note: 'Admin uploads for any firm, all document categories.',
-      checklist: ['Financial statements', 'Annual return (SSM)', 'Tax filings (LHDN)', 'Payroll / EPF / SOCSO', 'Governance docs'],
       filter: null,
       situation: true,
     },
@@ -40,7 +39,6 @@ describe('bulk intake screen against the back end', () => {
       username: 'accountant',
       firmsCommand: 'auth_user_firms',
       note: 'Accountant uploads financial docs: statements, ledgers, tax filings (financials / tax / payroll).',
-      checklist: ['Financial statements', 'Tax filings (LHDN)', 'Payroll / EPF / SOCSO'],
       filter: 'Ready for audit',
       situation: true,
     },
@@ -48,14 +46,13 @@ describe('bulk intake screen against the back end', () => {
       username: 'secretary',
       firmsCommand: 'auth_user_firms',
       note: 'Secretary uploads governance docs: resolutions, registers, filings (governance).',
-      checklist: ['Annual return (SSM)', 'Governance docs'],
       filter: 'Ready for filing',
       situation: false,
     },
   ];
 
   for (const role of ROLES) {
-    test(`${role.username}: firms, clients, a firm change, the checklist and the filter`, async () => {
+    test(`${role.username}: firms, clients, a chosen client, a firm change and the filter`, async () => {
       await openIntake(role.username);
       assert.equal(
         await page.getByRole('heading', { name: /^Upload documents · / }).textContent(),
@@ -73,22 +70,17 @@ describe('bulk intake screen against the back end', () => {
       await region('Last upload session').getByText('Upload documents to see results here.', { exact: true }).waitFor();
       await saveScreenshot(page, `bulk-intake-${role.username}-opened`, page.getByRole('heading', { name: /^Upload documents · / }));
 
-      // Choosing a client empties the new-client name and shows its checklist.
+      // Choosing a client empties the new-client name.
       const newName = page.getByLabel('…or new client name (auto-create)');
       await newName.fill('Typed Name');
       await intakeClient('Beta Trading').click();
       assert.equal(await newName.inputValue(), '');
       await region('Required checklist · Beta Trading').waitFor();
-      const items = region('Required checklist · Beta Trading').getByRole('list', { name: 'Required checklist' }).getByRole('listitem');
-      await items.first().waitFor();
-      assert.deepEqual(await items.locator('span:first-child').allTextContents(), role.checklist);
-      await page.getByText('3 missing items of 5.', { exact: true }).waitFor();
       if (role.situation) await page.getByRole('heading', { name: 'Company situation · Beta Trading' }).waitFor();
       else assert.equal(await page.getByRole('heading', { name: /^Company situation/ }).count(), 0);
-      await saveScreenshot(page, `bulk-intake-${role.username}`);
 
       // Another firm: its clients, nothing chosen.
-      await page.getByLabel('Firm', { exact: true }).selectOption({ label: 'Example Advisory Sdn Bhd' });
+      await page.getByRole('region', { name: /^Upload documents · / }).getByLabel('Firm', { exact: true }).selectOption({ label: 'Example Advisory Sdn Bhd' });
       await intakeClient('Gamma Electrical Engineering').waitFor();
       assert.deepEqual(sentOf('eng_list_clients').at(-1), { firmId: ids['Example Advisory Sdn Bhd'] });
       await region('Required checklist').getByText('Select a client to see the required checklist.', { exact: true }).waitFor();

@@ -32,6 +32,26 @@ describe('bulk intake uploads against the back end', () => {
   const dispatchDrag = (detail) =>
     page.evaluate(([type, d]) => window.dispatchEvent(new CustomEvent(type, { detail: d })), ['orvelline:window-drag', detail]);
 
+  // Only the checklist's categories differ between the roles.
+  const CHECKLISTS = {
+    admin: ['Financial statements', 'Annual return (SSM)', 'Tax filings (LHDN)', 'Payroll / EPF / SOCSO', 'Governance docs'],
+    accountant: ['Financial statements', 'Tax filings (LHDN)', 'Payroll / EPF / SOCSO'],
+    secretary: ['Annual return (SSM)', 'Governance docs'],
+  };
+  for (const [username, labels] of Object.entries(CHECKLISTS)) {
+    test(`${username}: a chosen client's checklist shows the role's categories`, async () => {
+      await openIntake(username);
+      await intakeClient('Beta Trading').click();
+      const checklist = region('Required checklist · Beta Trading');
+      const items = checklist.getByRole('list', { name: 'Required checklist' }).getByRole('listitem');
+      await items.first().waitFor();
+      assert.deepEqual(await items.locator('span:first-child').allTextContents(), labels);
+      await checklist.getByText('3 missing items of 5.', { exact: true }).waitFor();
+      await saveScreenshot(page, `bulk-intake-${username}`);
+      await page.getByRole('button', { name: 'Log out' }).click();
+    });
+  }
+
   test('accountant: two files by the dialog with a new client name, then dropped files, then a dropped folder', async () => {
     await openIntake('accountant');
     const files = [await fixture('Omega-Trial-Balance.pdf'), await fixture('Omega-Tax-CP204.pdf')];
