@@ -71,7 +71,11 @@ class WindowDropsTest : public ::testing::Test {
       window.__drags = [];
       window.__dropped = null;
       window.addEventListener('orvelline:window-drag', (event) => window.__drags.push(event.detail));
-      document.addEventListener('dragover', (event) => event.preventDefault());
+      window.__dragovers = 0;
+      document.addEventListener('dragover', (event) => {
+        window.__dragovers += 1;
+        event.preventDefault();
+      });
       document.addEventListener('drop', (event) => {
         event.preventDefault();
         window.__dropped = [...event.dataTransfer.types];
@@ -90,6 +94,31 @@ class WindowDropsTest : public ::testing::Test {
   }
 
   json drags() { return json::parse(run_js("return window.__drags;")); }
+
+  // Runs xdotool on the display (it moves the real pointer) while this
+  // thread keeps running GTK; true when it ran to the end.
+  static bool xdotool(std::vector<std::string> args) {
+    std::vector<gchar*> argv{const_cast<gchar*>("xdotool")};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    GPid pid = 0;
+    if (!g_spawn_async(nullptr, argv.data(), nullptr,
+                       static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
+                       &pid, nullptr)) {
+      return false;
+    }
+    struct Exit {
+      bool done = false;
+      int status = -1;
+    } exit;
+    g_child_watch_add(pid, [](GPid child, gint status, gpointer data) {
+      auto* out = static_cast<Exit*>(data);
+      out->status = status;
+      out->done = true;
+      g_spawn_close_pid(child);
+    }, &exit);
+    return test::spin_until([&] { return exit.done; }) && g_spawn_check_wait_status(exit.status, nullptr);
+  }
 
   test::DesktopSession* session_ = nullptr;
   std::unique_ptr<Window> window_;
@@ -143,15 +172,15 @@ TEST_F(WindowDropsTest, ARealDragReachesThePageAndTheWebViewsOwnDropZone) {
   gtk_widget_show_all(source);
   ASSERT_TRUE(test::spin_until([&] { return gtk_widget_get_mapped(source); }));
 
-  // xdotool moves the display's real pointer while this thread runs GTK.
-  const gchar* argv[] = {"xdotool", "sleep", "0.5", "mousemove", "1340", "50", "sleep", "0.3", "mousedown", "1",
-                         "sleep", "0.3", "mousemove", "1320", "60", "sleep", "0.3", "mousemove", "900", "300",
-                         "sleep", "0.3", "mousemove", "640", "400", "sleep", "0.5", "mousemove", "650", "410",
-                         "sleep", "0.5", "mouseup", "1", nullptr};
-  GError* error = nullptr;
-  ASSERT_TRUE(g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
-                            nullptr, &error))
-      << (error ? error->message : "");
+  // The pointer is held over the view until the page has seen the drag
+  // there (WebKit answers the drag only after asking the page), then let go.
+  ASSERT_TRUE(xdotool({"mousemove", "1340", "50", "sleep", "0.2", "mousedown", "1", "sleep", "0.2", "mousemove",
+                       "1320", "60", "sleep", "0.2", "mousemove", "900", "300", "sleep", "0.2", "mousemove", "640",
+                       "400"}));
+  for (int step = 0; step < 20 && run_js("return window.__dragovers;") == "0"; ++step) {
+    ASSERT_TRUE(xdotool({"mousemove_relative", "--", "1", "1", "sleep", "0.3"}));
+  }
+  ASSERT_TRUE(xdotool({"mousemove_relative", "--", "2", "2", "sleep", "0.3", "mouseup", "1"}));
 
   const bool dropped = test::spin_until([this] { return run_js("return window.__dropped;") != "null"; }, 20000);
   gtk_widget_destroy(source);
