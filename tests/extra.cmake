@@ -15,7 +15,6 @@ if(TARGET orv_shell)
   # The served page against the real back end (orvelline --serve), one file
   # per flow. Each saves its screenshots into the build folder to look at.
   foreach(flow sign-in error-log dashboards admin-console integrations first-run statements-pdf bulk-intake)
-  # Flows whose commands land later are added here as they land.
     string(REPLACE "-" "_" name ${flow})
     add_test(NAME web_${name} COMMAND node --test ${web_dir}/browser-tests/${flow}.test.mjs)
     set_tests_properties(web_${name} PROPERTIES
