@@ -43,6 +43,7 @@ Result<std::unique_ptr<Window>, std::string> Window::open(const AppContext& cont
   if (!self->view_) return unexpected(std::string("the web view could not be created"));
   g_signal_connect(self->view_, "decide-policy", G_CALLBACK(on_decide_policy), self.get());
   g_signal_connect(self->view_, "load-changed", G_CALLBACK(on_load_changed), self.get());
+  self->drops_ = std::make_unique<WindowDrops>(self->view_);
 
   self->window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!self->window_) return unexpected(std::string("the window could not be created"));
@@ -70,6 +71,7 @@ Window::~Window() {
     g_signal_handlers_disconnect_by_data(view_, this);
     g_object_unref(view_);
   }
+  drops_.reset();
   bridge_.reset();
   if (content_) g_object_unref(content_);
   if (web_context_) g_object_unref(web_context_);

@@ -180,31 +180,9 @@ class WindowTest : public ::testing::Test {
   // Runs the body of an async JS function in the page and answers the JSON
   // text of what it returns (waiting timeout_ms for it at most).
   std::string run_js(const std::string& body, int timeout_ms = 15000) {
-    struct Outcome {
-      bool done = false;
-      std::string json;
-    } outcome;
-    webkit_web_view_call_async_javascript_function(
-        window_->web_view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-          auto* out = static_cast<Outcome*>(data);
-          GError* error = nullptr;
-          JSCValue* value =
-              webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-          if (value) {
-            char* text = jsc_value_to_json(value, 0);
-            out->json = text ? text : "undefined";
-            g_free(text);
-            g_object_unref(value);
-          } else {
-            out->json = std::string("script failed: ") + error->message;
-            g_error_free(error);
-          }
-          out->done = true;
-        },
-        &outcome);
-    EXPECT_TRUE(test::spin_until([&] { return outcome.done; }, timeout_ms)) << "script never finished: " << body;
-    return outcome.json;
+    std::string answer = test::run_page_script(window_->web_view(), body, timeout_ms);
+    EXPECT_FALSE(answer.empty()) << "script never finished: " << body;
+    return answer;
   }
 
   // What the page's invoke settles with: {"ok": value} or {"err": reason, "type": typeof reason}.
