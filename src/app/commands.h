@@ -18,6 +18,9 @@ void add_engagement_commands(Registry& registry);
 // file dialog, and single documents chosen in a dialog.
 void add_intake_commands(Registry& registry);
 
+// The company secretary's filings, filing deadlines and governance register.
+void add_secretary_commands(Registry& registry);
+
 // File output: the draft report, the error log, audit PDFs and the web-build
 // export.
 void add_file_commands(Registry& registry);

@@ -37,24 +37,12 @@ Result<std::vector<Client>, std::string> list_clients(Call& call, OptionalId fir
 }
 
 Result<std::vector<records::SignOff>, std::string> list_sign_offs(Call& call, OptionalId client) {
-  auto scope = CallerScope::of(call);
-  if (!scope) return unexpected(std::move(scope.error()));
-  auto sign_offs = engagements::list_sign_offs(client);
-  if (!sign_offs) return unexpected(sign_offs.error().display());
-  auto kept = keep_reached_by_client_id(*scope, *sign_offs, [](const records::SignOff& s) { return s.clientId; });
-  if (!kept) return unexpected(std::move(kept.error()));
-  return std::move(*sign_offs);
+  return rows_in_scope(call, engagements::list_sign_offs(client), [](const records::SignOff& s) { return s.clientId; });
 }
 
 Result<records::ClientDocumentStats, std::string> client_stats(Call& call) {
-  auto scope = CallerScope::of(call);
-  if (!scope) return unexpected(std::move(scope.error()));
-  auto stats = engagements::client_document_stats();
-  if (!stats) return unexpected(stats.error().display());
-  auto kept =
-      keep_reached_by_client_id(*scope, *stats, [](const records::ClientDocumentCount& c) { return c.clientId; });
-  if (!kept) return unexpected(std::move(kept.error()));
-  return std::move(*stats);
+  return rows_in_scope(call, engagements::client_document_stats(),
+                       [](const records::ClientDocumentCount& c) { return c.clientId; });
 }
 
 records::ClientHint parse_hint(const Text& text, const Text& fallback) {

@@ -21,6 +21,8 @@ enum class MarkKind : std::uint8_t {
   // Access: the client the call works on, which must be in the caller's scope
   // (app/scope.h), named directly or through a record of that client.
   ClientId,
+  FilingId,            // a statutory filing of the client
+  GovernanceRecordId,  // an entry of the client's governance register
 };
 
 constexpr bool is_acting(MarkKind kind) {
@@ -28,7 +30,9 @@ constexpr bool is_acting(MarkKind kind) {
 }
 
 // The marks that name a client; each has one lookup in app/scope.cpp.
-constexpr bool is_scope(MarkKind kind) { return kind == MarkKind::ClientId; }
+constexpr bool is_scope(MarkKind kind) {
+  return kind == MarkKind::ClientId || kind == MarkKind::FilingId || kind == MarkKind::GovernanceRecordId;
+}
 
 // None (absent or null), an id, or a text.
 using MarkValue = std::variant<std::monostate, std::int64_t, std::string>;

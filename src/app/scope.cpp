@@ -19,6 +19,10 @@ struct ScopeLookup {
 
 constexpr ScopeLookup kScopeLookups[] = {
     {MarkKind::ClientId, "SELECT id, firm_id FROM clients WHERE id = ?1"},
+    {MarkKind::FilingId,
+     "SELECT c.id, c.firm_id FROM filings f JOIN clients c ON c.id = f.client_id WHERE f.id = ?1"},
+    {MarkKind::GovernanceRecordId,
+     "SELECT c.id, c.firm_id FROM governance_records g JOIN clients c ON c.id = g.client_id WHERE g.id = ?1"},
 };
 
 std::string sqlite_error(const db::DbError& error) { return auth::AuthError::db(error).display(); }

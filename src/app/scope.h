@@ -79,4 +79,18 @@ Result<void, std::string> keep_reached_by_client_id(const CallerScope& scope, st
   return {};
 }
 
+// A filtered listing's answer: the rows of the operation's outcome that the
+// call's user reaches (`client_id_of(row)` names a row's client), or the text
+// of the operation's error or of the scope lookup.
+template <class Row, class E, class ClientIdOf>
+Result<std::vector<Row>, std::string> rows_in_scope(const Call& call, Result<std::vector<Row>, E> rows,
+                                                    ClientIdOf client_id_of) {
+  if (!rows) return unexpected(rows.error().display());
+  auto scope = CallerScope::of(call);
+  if (!scope) return unexpected(std::move(scope.error()));
+  auto kept = keep_reached_by_client_id(*scope, *rows, client_id_of);
+  if (!kept) return unexpected(std::move(kept.error()));
+  return std::move(*rows);
+}
+
 }  // namespace orv::app

@@ -18,7 +18,7 @@ namespace {
 using test::call;
 using test::err;
 
-enum class Rule { Anyone, Setup, Admin, Staff, SignedIn, AuditorOrAdmin };
+enum class Rule { Anyone, Setup, Admin, Staff, SignedIn, AuditorOrAdmin, SecretaryOrAdmin };
 
 struct Row {
   const char* command;
@@ -59,6 +59,15 @@ const std::vector<Row> kRows = {
     // Staff in scope or a client on its own client: every role, for a client
     // id that names nothing (who reaches which client: client_scope_test).
     {"eng_update_client", R"({"clientId":987654,"email":null})", Rule::SignedIn},
+    {"sec_list_filings", "{}", Rule::Staff},
+    {"sec_governance_list", "{}", Rule::Staff},
+    // Secretary or admin, in scope: ids that name nothing (who reaches which
+    // client: secretary_access_test).
+    {"sec_save_filing", R"({"req":{"clientId":987654,"filingType":"lhdn_tax","status":"draft","payload":{}}})",
+     Rule::SecretaryOrAdmin},
+    {"sec_confirm_filing", R"({"filingId":987654,"secretaryId":null})", Rule::SecretaryOrAdmin},
+    {"sec_governance_add", R"({"req":{"clientId":987654,"recordType":"director","title":"x"}})", Rule::SecretaryOrAdmin},
+    {"sec_governance_update", R"({"recordId":987654})", Rule::SecretaryOrAdmin},
     {"auth_logout", "{}", Rule::Anyone},
 };
 
@@ -85,9 +94,12 @@ std::optional<std::string> expected_refusal(Rule rule, const std::string& caller
       if (nobody) return "sign in first";
       return std::nullopt;
     case Rule::AuditorOrAdmin:
+    case Rule::SecretaryOrAdmin: {
       if (nobody) return "sign in first";
-      if (caller == "admin" || caller == "auditor") return std::nullopt;
+      const char* role = rule == Rule::AuditorOrAdmin ? "auditor" : "secretary";
+      if (caller == "admin" || caller == role) return std::nullopt;
       return "the " + caller + " role may not use " + command;
+    }
   }
   return std::nullopt;
 }

@@ -1,0 +1,56 @@
+// The company secretary's work: statutory filings and their confirmation,
+// filing deadlines and the governance register.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/scope.h"
+#include "modules/secretary/filings.h"
+#include "modules/secretary/governance.h"
+#include "records/secretarial.h"
+
+namespace orv::app {
+namespace {
+
+using records::FilingSaveRequest;
+using records::GovernanceAddRequest;
+using Id = std::int64_t;
+using OptionalId = std::optional<std::int64_t>;
+using OptionalText = std::optional<std::string>;
+
+// Staff other than an admin see only the rows of their firms' clients, with
+// or without a client filter.
+Result<std::vector<records::Filing>, std::string> list_filings(Call& call, OptionalId client) {
+  return rows_in_scope(call, secretary::list_filings(client), [](const records::Filing& f) { return f.clientId; });
+}
+
+Result<std::vector<records::GovernanceRecord>, std::string> list_governance(Call& call, OptionalId client) {
+  return rows_in_scope(call, secretary::list_governance_records(client),
+                       [](const records::GovernanceRecord& g) { return g.clientId; });
+}
+
+}  // namespace
+
+void add_secretary_commands(Registry& r) {
+  r.add(sync("sec_list_filings", access::staff_filtered, list_filings, arg<OptionalId>("clientId")));
+  // An update names its filing by id; the client it names is checked as well.
+  r.add(sync("sec_save_filing", access::secretary_in_scope, secretary::save_filing,
+             arg<FilingSaveRequest>("req")
+                 .acting_user(&FilingSaveRequest::submittedBy)
+                 .in_scope(&FilingSaveRequest::clientId)
+                 .in_scope(&FilingSaveRequest::id, MarkKind::FilingId)));
+  r.add(sync("sec_confirm_filing", access::secretary_in_scope, secretary::confirm_filing,
+             arg<Id>("filingId").in_scope(MarkKind::FilingId), arg<OptionalId>("secretaryId").acting_user()));
+  r.add(sync("sec_governance_list", access::staff_filtered, list_governance, arg<OptionalId>("clientId")));
+  r.add(sync("sec_governance_add", access::secretary_in_scope, secretary::add_governance_record,
+             arg<GovernanceAddRequest>("req")
+                 .acting_user(&GovernanceAddRequest::updatedBy)
+                 .in_scope(&GovernanceAddRequest::clientId)));
+  r.add(sync("sec_governance_update", access::secretary_in_scope, secretary::update_governance_record,
+             arg<Id>("recordId").in_scope(MarkKind::GovernanceRecordId), arg<OptionalText>("detail"),
+             arg<OptionalId>("updatedBy").acting_user()));
+}
+
+}  // namespace orv::app
