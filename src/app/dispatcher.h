@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/date.h"
+
 namespace orv::app {
 
 class Dialogs;
@@ -21,7 +23,13 @@ class Registry;
 struct RawBytes {
   std::string bytes;
 };
-using Body = std::variant<nlohmann::json, RawBytes>;
+// The JSON text of the arguments, as a transport receives it: the dispatcher
+// parses it (or a command reads it as it streams) on the thread that serves
+// the call, with the refusal texts of parse_json_body.
+struct JsonText {
+  std::string text;
+};
+using Body = std::variant<nlohmann::json, RawBytes, JsonText>;
 
 // One answer: a result (the JSON text of the value) or an error (the JSON text
 // of one string).
@@ -36,6 +44,8 @@ using Responder = std::function<void(Answer)>;
 struct Services {
   Dialogs* dialogs = nullptr;  // native file dialogs (scripted in tests)
   Opener* opener = nullptr;    // links, folders and files handed to the desktop
+  // Today's date; unset, the computer's local calendar date (tests fix a day).
+  std::function<Date()> today = {};
 };
 
 class Dispatcher {

@@ -40,6 +40,9 @@ class Connection {
   // Opens read-write, creating the file, with URI names allowed and no
   // per-connection mutex; extended result codes on; 5000 ms busy timeout.
   static DbResult<Connection> open(const std::string& path);
+  // The same for a file that must already exist: a missing file is an error
+  // and nothing is created.
+  static DbResult<Connection> open_existing(const std::string& path);
 
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -65,6 +68,7 @@ class Connection {
 
  private:
   explicit Connection(sqlite3* db) : db_(db) {}
+  static DbResult<Connection> open_with(const std::string& path, int flags);
   void close();
   sqlite3* db_ = nullptr;
 };
@@ -142,6 +146,24 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
   sqlite3* db_ = nullptr;
   int bind_error_ = SQLITE_OK;
+};
+
+// One deferred transaction: BEGIN when made, ROLLBACK when dropped without a
+// successful commit(), so a failure part-way leaves the database as it was.
+class Transaction {
+ public:
+  static DbResult<Transaction> begin(Connection& conn);
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  Transaction(Transaction&& other) noexcept : conn_(std::exchange(other.conn_, nullptr)) {}
+  Transaction& operator=(Transaction&&) = delete;
+  ~Transaction();
+
+  DbResult<void> commit();
+
+ private:
+  explicit Transaction(Connection& conn) : conn_(&conn) {}
+  Connection* conn_;  // null once committed
 };
 
 // Reads one row column by column with the type checks above, keeping the
