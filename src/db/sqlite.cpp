@@ -109,22 +109,6 @@ DbResult<void> Statement::reset() {
   return {};
 }
 
-DbResult<Transaction> Transaction::begin(Connection& conn) {
-  if (auto begun = conn.exec("BEGIN;"); !begun) return unexpected(begun.error());
-  return Transaction(conn);
-}
-
-Transaction::~Transaction() {
-  if (conn_) (void)conn_->exec("ROLLBACK;");
-}
-
-DbResult<void> Transaction::commit() {
-  auto done = conn_->exec("COMMIT;");
-  // A failed COMMIT may leave the transaction open; the destructor rolls it back.
-  if (done) conn_ = nullptr;
-  return done;
-}
-
 std::string Statement::get_text(int column) const {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   if (!p) return {};

@@ -148,24 +148,6 @@ class Statement {
   int bind_error_ = SQLITE_OK;
 };
 
-// One deferred transaction: BEGIN when made, ROLLBACK when dropped without a
-// successful commit(), so a failure part-way leaves the database as it was.
-class Transaction {
- public:
-  static DbResult<Transaction> begin(Connection& conn);
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  Transaction(Transaction&& other) noexcept : conn_(std::exchange(other.conn_, nullptr)) {}
-  Transaction& operator=(Transaction&&) = delete;
-  ~Transaction();
-
-  DbResult<void> commit();
-
- private:
-  explicit Transaction(Connection& conn) : conn_(&conn) {}
-  Connection* conn_;  // null once committed
-};
-
 // Reads one row column by column with the type checks above, keeping the
 // first failure, so a record reads in one braced initialiser (evaluated left
 // to right):

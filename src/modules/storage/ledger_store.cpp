@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/text.h"
+#include "db/transaction.h"
 #include "modules/storage/file_stem.h"
 #include "platform/folders.h"
 #include "platform/private_files.h"
