@@ -22,6 +22,8 @@ class Call {
   const std::optional<SignedInUser>& user() const { return user_; }
   Session& session() const { return session_; }
   const Services& services() const { return services_; }
+  // Today's local date, or the day the services fix; ask once per call.
+  Date today() const;
 
   // Reads the session once; the checks and the command function use this copy.
   void take_user() { user_ = session_.current(); }

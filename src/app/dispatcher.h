@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/date.h"
+
 namespace orv::app {
 
 class Dialogs;
@@ -36,6 +38,8 @@ using Responder = std::function<void(Answer)>;
 struct Services {
   Dialogs* dialogs = nullptr;  // native file dialogs (scripted in tests)
   Opener* opener = nullptr;    // links, folders and files handed to the desktop
+  // Today's date; unset, the computer's local calendar date (tests fix a day).
+  std::function<Date()> today = {};
 };
 
 class Dispatcher {

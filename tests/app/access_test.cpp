@@ -61,6 +61,7 @@ const std::vector<Row> kRows = {
     {"eng_update_client", R"({"clientId":987654,"email":null})", Rule::SignedIn},
     {"sec_list_filings", "{}", Rule::Staff},
     {"sec_governance_list", "{}", Rule::Staff},
+    {"sec_list_deadlines", "{}", Rule::Staff},
     // Secretary or admin, in scope: ids that name nothing (who reaches which
     // client: secretary_access_test).
     {"sec_save_filing", R"({"req":{"clientId":987654,"filingType":"lhdn_tax","status":"draft","payload":{}}})",
@@ -68,6 +69,7 @@ const std::vector<Row> kRows = {
     {"sec_confirm_filing", R"({"filingId":987654,"secretaryId":null})", Rule::SecretaryOrAdmin},
     {"sec_governance_add", R"({"req":{"clientId":987654,"recordType":"director","title":"x"}})", Rule::SecretaryOrAdmin},
     {"sec_governance_update", R"({"recordId":987654})", Rule::SecretaryOrAdmin},
+    {"sec_seed_deadlines", R"({"clientId":987654})", Rule::SecretaryOrAdmin},
     {"auth_logout", "{}", Rule::Anyone},
 };
 
