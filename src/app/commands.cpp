@@ -6,11 +6,8 @@ Registry app_registry() {
   Registry registry;
   add_account_commands(registry);
   add_engagement_commands(registry);
-<<<<<<< HEAD
   add_intake_commands(registry);
-=======
   add_secretary_commands(registry);
->>>>>>> main
   add_file_commands(registry);
   add_plugin_commands(registry);
   return registry;
