@@ -8,6 +8,7 @@ Registry app_registry() {
   add_engagement_commands(registry);
   add_intake_commands(registry);
   add_secretary_commands(registry);
+  add_client_commands(registry);
   add_file_commands(registry);
   add_plugin_commands(registry);
   return registry;
