@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "support/loopback_peer.h"
-#include "support/mail_stand_in.h"
+#include "support/stored_settings.h"
 #include "support/temp_dir.h"
 
 namespace orv::test {

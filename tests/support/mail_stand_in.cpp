@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <fstream>
 
-#include <gtest/gtest.h>
 
-#include "modules/auth/settings.h"
 #include "modules/integrations/mail.h"
 
 namespace orv::test {
 
 namespace fs = std::filesystem;
-
-void store_setting(std::string_view key, std::string_view value) {
-  auto stored = auth::set_setting(key, value);
-  ASSERT_TRUE(stored) << stored.error().display();
-}
 
 MailStandIn::MailStandIn(std::string user, std::vector<std::string> options)
     : cert_(make_test_certificate(dir_.path())), inbox_(dir_ / "inbox") {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/loopback_peer.h"
+#include "support/stored_settings.h"
 #include "support/temp_dir.h"
 
 namespace orv::test {
@@ -40,8 +41,5 @@ class MailStandIn {
   std::filesystem::path inbox_;
   std::unique_ptr<PeerProcess> server_;
 };
-
-// Stores one setting, failing the test when it cannot.
-void store_setting(std::string_view key, std::string_view value);
 
 }  // namespace orv::test
