@@ -107,17 +107,6 @@ DashboardCompliance compliance_of(std::int64_t documents, std::int64_t sign_offs
                              .upcoming = upcoming};
 }
 
-Result<DashboardCompliance, ClientError> portal_compliance_status(std::int64_t client_id, Date today) {
-  auto documents = engagements::list_documents(client_id);
-  if (!documents) return unexpected(ClientError::from(documents.error()));
-  auto sign_offs = engagements::list_sign_offs(client_id);
-  if (!sign_offs) return unexpected(ClientError::from(sign_offs.error()));
-  auto deadlines = secretary::list_deadlines(client_id, today);
-  if (!deadlines) return unexpected(ClientError::from(deadlines.error()));
-  return compliance_of(static_cast<std::int64_t>(documents->size()), static_cast<std::int64_t>(sign_offs->size()),
-                       deadlines->overdue, deadlines->upcoming);
-}
-
 Result<ClientDashboard, ClientError> build_client_dashboard(std::int64_t client_id, Date today) {
   auto client = engagements::load_client(client_id);
   if (!client) return unexpected(ClientError::from(client.error()));
@@ -129,8 +118,9 @@ Result<ClientDashboard, ClientError> build_client_dashboard(std::int64_t client_
   if (!filings) return unexpected(ClientError::from(filings.error()));
   auto deadlines = secretary::list_deadlines(client_id, today);
   if (!deadlines) return unexpected(ClientError::from(deadlines.error()));
-  auto compliance = portal_compliance_status(client_id, today);
-  if (!compliance) return unexpected(std::move(compliance.error()));
+  // The summary counts the very lists shown beside it.
+  auto compliance = compliance_of(static_cast<std::int64_t>(documents->size()),
+                                  static_cast<std::int64_t>(sign_offs->size()), deadlines->overdue, deadlines->upcoming);
   auto intake = intake::check_intake_completeness(client_id);
   if (!intake) return unexpected(ClientError::from(intake.error()));
   auto trail = auth::list_client_audit_trail(client_id);
@@ -140,7 +130,7 @@ Result<ClientDashboard, ClientError> build_client_dashboard(std::int64_t client_
 
   auto timeline = build_client_timeline(*documents, *sign_offs, *filings, *trail);
   return ClientDashboard{.client = std::move(*client),
-                         .compliance = std::move(*compliance),
+                         .compliance = std::move(compliance),
                          .intake = std::move(*intake),
                          .documents = std::move(*documents),
                          .signOffs = std::move(*sign_offs),

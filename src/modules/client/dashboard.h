@@ -26,11 +26,8 @@ using records::TimelineItem;
 // log. The first list that cannot be read ends it: no partial dashboard.
 Result<ClientDashboard, ClientError> build_client_dashboard(std::int64_t client_id, Date today);
 
-// The summary from the counts of documents, sign-offs and overdue and
-// upcoming deadlines.
-Result<DashboardCompliance, ClientError> portal_compliance_status(std::int64_t client_id, Date today);
-
-// The status word and readiness of the summary from its four counts.
+// The compliance summary from the counts of documents, sign-offs and overdue
+// and upcoming deadlines: its status word and readiness for filing.
 DashboardCompliance compliance_of(std::int64_t documents, std::int64_t sign_offs, std::int64_t overdue,
                                   std::int64_t upcoming);
 
