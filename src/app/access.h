@@ -92,6 +92,8 @@ inline constexpr Access staff_in_scope_or_own_client{
     Access::Who::Roles,
     {Role::Admin, Role::Accountant, Role::Auditor, Role::Secretary, Role::Client},
     Access::Clients::InScope};
+// The ledger and compliance-check work: everyone on an engagement but the secretary.
+inline constexpr Access ledger_staff{Access::Who::Roles, {Role::Admin, Role::Accountant, Role::Auditor}};
 }  // namespace access
 
 // Checks the rule and the access marks of the arguments (a user argument that

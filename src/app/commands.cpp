@@ -10,6 +10,7 @@ Registry app_registry() {
   add_secretary_commands(registry);
   add_client_commands(registry);
   add_file_commands(registry);
+  add_ledger_commands(registry);
   add_plugin_commands(registry);
   return registry;
 }

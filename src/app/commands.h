@@ -29,6 +29,9 @@ void add_client_commands(Registry& registry);
 // export.
 void add_file_commands(Registry& registry);
 
+// Ledger batch validation, the per-company ledger files and the SME triage.
+void add_ledger_commands(Registry& registry);
+
 // The plugin commands the page may call ("plugin:opener|..."); any other
 // "plugin:" name is refused.
 void add_plugin_commands(Registry& registry);

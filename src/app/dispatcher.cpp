@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/commands.h"
+#include "app/json_body.h"
 #include "app/refusals.h"
 #include "app/registry.h"
 #include "app/session.h"
@@ -27,9 +28,16 @@ struct Dispatcher::Impl {
   Impl(Services s, Registry r)
       : services(s), registry(std::move(r)), commands(1, 1), pool(std::thread::hardware_concurrency()) {}
 
-  // The command, or nothing after answering why there is none.
-  const Command* find(std::string_view name, const Responder& respond) const {
+  // The command, or nothing after answering why there is none. A body that is
+  // no JSON is refused first, as if it had been parsed before the lookup.
+  const Command* find(std::string_view name, const Body& body, const Responder& respond) const {
     if (const Command* command = registry.find(name)) return command;
+    if (const auto* text = std::get_if<JsonText>(&body)) {
+      if (auto refused = refuse_json_body(text->text)) {
+        respond(error_answer(*refused));
+        return nullptr;
+      }
+    }
     if (name.starts_with("plugin:")) {
       respond(error_answer(refusal::not_allowed_by_acl(name)));
     } else {
@@ -46,6 +54,15 @@ struct Dispatcher::Impl {
   }
 
   Answer run(const Command& command, const Body& body) {
+    if (const auto* text = std::get_if<JsonText>(&body); text && !command.streams_lists) {
+      auto parsed = parse_json_body(text->text);
+      if (!parsed) return error_answer(parsed.error());
+      return run_parsed(command, Body{std::move(*parsed)});
+    }
+    return run_parsed(command, body);
+  }
+
+  Answer run_parsed(const Command& command, const Body& body) {
     Call call(command.name, session, services);
     Reply reply;
     try {
@@ -74,7 +91,7 @@ Dispatcher::Dispatcher(Services services, Registry commands)
 Dispatcher::~Dispatcher() = default;
 
 void Dispatcher::invoke(std::string_view name, Body body, Responder respond) {
-  const Command* command = impl_->find(name, respond);
+  const Command* command = impl_->find(name, body, respond);
   if (!command) return;
   if (command->kind == CommandKind::Sync) {
     respond(impl_->run(*command, body));
@@ -84,7 +101,7 @@ void Dispatcher::invoke(std::string_view name, Body body, Responder respond) {
 }
 
 void Dispatcher::submit(std::string_view name, Body body, Responder respond) {
-  const Command* command = impl_->find(name, respond);
+  const Command* command = impl_->find(name, body, respond);
   if (!command) return;
   impl_->post(*command, std::move(body), std::move(respond));
 }

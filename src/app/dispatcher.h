@@ -23,7 +23,13 @@ class Registry;
 struct RawBytes {
   std::string bytes;
 };
-using Body = std::variant<nlohmann::json, RawBytes>;
+// The JSON text of the arguments, as a transport receives it: the dispatcher
+// parses it (or a command reads it as it streams) on the thread that serves
+// the call, with the refusal texts of parse_json_body.
+struct JsonText {
+  std::string text;
+};
+using Body = std::variant<nlohmann::json, RawBytes, JsonText>;
 
 // One answer: a result (the JSON text of the value) or an error (the JSON text
 // of one string).

@@ -33,13 +33,22 @@ int nesting_depth(std::string_view text) {
 
 }  // namespace
 
+std::optional<std::string> refuse_before_parsing(std::string_view text) {
+  if (nesting_depth(text) > kMaxBodyDepth) return "the command's arguments are nested too deeply";
+  return std::nullopt;
+}
+
 Result<nlohmann::json, std::string> parse_json_body(std::string_view text) {
-  if (nesting_depth(text) > kMaxBodyDepth) {
-    return unexpected(std::string("the command's arguments are nested too deeply"));
-  }
+  if (auto refused = refuse_before_parsing(text)) return unexpected(std::move(*refused));
   auto parsed = nlohmann::json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) return unexpected(std::string("the command's arguments are not valid JSON"));
+  if (parsed.is_discarded()) return unexpected(std::string(kBodyNotJson));
   return parsed;
+}
+
+std::optional<std::string> refuse_json_body(std::string_view text) {
+  if (auto refused = refuse_before_parsing(text)) return refused;
+  if (!nlohmann::json::accept(text)) return std::string(kBodyNotJson);
+  return std::nullopt;
 }
 
 }  // namespace orv::app

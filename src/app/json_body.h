@@ -1,7 +1,9 @@
 // Parsing a call's JSON body, shared by the window's bridge and the loopback
-// test mode, so both refuse the same bodies with the same texts.
+// test mode (through the dispatcher), so every body is refused with the same
+// texts whichever way it is read.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,14 @@ namespace orv::app {
 // values recursively, and no command takes anything near this deep.
 inline constexpr int kMaxBodyDepth = 256;
 
+inline constexpr std::string_view kBodyNotJson = "the command's arguments are not valid JSON";
+
+// The refusal of a body too deep to parse, or nothing.
+std::optional<std::string> refuse_before_parsing(std::string_view text);
+
 Result<nlohmann::json, std::string> parse_json_body(std::string_view text);
+
+// The refusal parse_json_body would give, without building the value.
+std::optional<std::string> refuse_json_body(std::string_view text);
 
 }  // namespace orv::app

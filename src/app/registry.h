@@ -24,12 +24,14 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/access.h"
 #include "app/arguments.h"
 #include "app/call.h"
 #include "app/marks.h"
+#include "app/streamed_body.h"
 #include "records/values.h"
 #include "records/write.h"
 
@@ -152,6 +154,9 @@ struct Command {
   CommandKind kind = CommandKind::Sync;
   std::vector<ArgumentSpec> arguments;
   Access access;
+  // Takes its body as JSON text (JsonText) and reads its lists of records as
+  // they stream; every other command is handed its body parsed.
+  bool streams_lists = false;
   // Reads the arguments, runs the acting-user check and the access rule, then
   // the command function.
   std::function<Reply(const Body& body, Call& call)> run;
@@ -224,6 +229,44 @@ std::optional<std::string> admit(Call& call, const Access& access, std::vector<M
 // own without any argument naming that client.
 void check_marks_fit_rule(std::string_view name, const Access& access, const std::vector<MarkKind>& kinds);
 
+template <class T>
+inline constexpr bool is_record_list_v = false;
+template <records::RecordType R>
+inline constexpr bool is_record_list_v<std::vector<R>> = true;
+
+// The sink that streams an argument's list of records; nothing for the rest.
+template <class T>
+struct ListSinkOf {
+  using type = std::monostate;
+};
+template <records::RecordType R>
+struct ListSinkOf<std::vector<R>> {
+  using type = RecordListSink<R>;
+};
+template <class T>
+using ListSinkFor = typename ListSinkOf<T>::type;
+
+inline void add_streamed_list(std::string_view, std::monostate&, std::vector<StreamedList>&) {}
+template <records::RecordType R>
+void add_streamed_list(std::string_view key, RecordListSink<R>& sink, std::vector<StreamedList>& lists) {
+  lists.push_back({key, &sink});
+}
+
+// A streamed list as it was read, or the argument read from the body's other
+// members (a list key whose value was no array included) as usual.
+template <class T>
+Result<T, std::string> read_streamed_argument(ListSinkFor<T>& sink, const Body& rest, std::string_view command,
+                                              std::string_view key) {
+  if constexpr (is_record_list_v<T>) {
+    if (sink.seen() == ListSinkFor<T>::Seen::AsList) {
+      auto list = std::move(sink).take_result();
+      if (!list) return unexpected(invalid_args(key, command, list.error()));
+      return list;
+    }
+  }
+  return read_argument<T>(rest, command, key);
+}
+
 template <class A>
 ArgumentSpec argument_spec(const Arg<A>& a) {
   return {std::string(a.key()), argument_type_name<A>()};
@@ -231,31 +274,48 @@ ArgumentSpec argument_spec(const Arg<A>& a) {
 
 template <class F, class... A>
 Command make_command(std::string_view name, CommandKind kind, Access access, F fn, Arg<A>... args) {
-  Command command{std::string(name), kind, {argument_spec(args)...}, access, {}};
+  Command command{std::string(name), kind, {argument_spec(args)...}, access, false, {}};
   std::vector<MarkKind> kinds;
   (args.collect_mark_kinds(kinds), ...);
   check_marks_fit_rule(name, access, kinds);
+  command.streams_lists = (is_record_list_v<A> || ...);
   command.run = [fn = std::move(fn), args = std::tuple<Arg<A>...>(std::move(args)...), access](
                     const Body& body, Call& call) -> Reply {
     std::tuple<std::optional<A>...> values;
     std::string error;
     // Declared order; the first argument that fails ends the call.
-    bool read_all = std::apply(
-        [&](const Arg<A>&... a) {
-          return [&]<std::size_t... I>(std::index_sequence<I...>) {
-            return ([&] {
-              auto value = read_argument<A>(body, call.command(), a.key());
-              if (!value) {
-                error = std::move(value.error());
-                return false;
-              }
-              std::get<I>(values).emplace(std::move(*value));
-              return true;
-            }() && ...);
-          }(std::index_sequence_for<A...>{});
-        },
-        args);
-    if (!read_all) return unexpected(std::move(error));
+    const auto read_all = [&](const auto& read_one) {
+      return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return ([&] {
+          auto value = read_one(std::integral_constant<std::size_t, I>{}, std::get<I>(args));
+          if (!value) {
+            error = std::move(value.error());
+            return false;
+          }
+          std::get<I>(values).emplace(std::move(*value));
+          return true;
+        }() && ...);
+      }(std::index_sequence_for<A...>{});
+    };
+    bool read = false;
+    if (const auto* text = std::get_if<JsonText>(&body)) {
+      std::tuple<ListSinkFor<A>...> sinks;
+      std::vector<StreamedList> lists;
+      [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (add_streamed_list(std::get<I>(args).key(), std::get<I>(sinks), lists), ...);
+      }(std::index_sequence_for<A...>{});
+      auto rest = read_streamed_body(text->text, lists);
+      if (!rest) return unexpected(std::move(rest.error()));
+      const Body rest_body{std::move(*rest)};
+      read = read_all([&]<std::size_t I, class T>(std::integral_constant<std::size_t, I>, const Arg<T>& a) {
+        return read_streamed_argument<T>(std::get<I>(sinks), rest_body, call.command(), a.key());
+      });
+    } else {
+      read = read_all([&]<std::size_t I, class T>(std::integral_constant<std::size_t, I>, const Arg<T>& a) {
+        return read_argument<T>(body, call.command(), a.key());
+      });
+    }
+    if (!read) return unexpected(std::move(error));
 
     std::vector<Mark> marks;
     [&]<std::size_t... I>(std::index_sequence<I...>) {

@@ -40,6 +40,9 @@ class Connection {
   // Opens read-write, creating the file, with URI names allowed and no
   // per-connection mutex; extended result codes on; 5000 ms busy timeout.
   static DbResult<Connection> open(const std::string& path);
+  // The same for a file that must already exist: a missing file is an error
+  // and nothing is created.
+  static DbResult<Connection> open_existing(const std::string& path);
 
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -65,6 +68,7 @@ class Connection {
 
  private:
   explicit Connection(sqlite3* db) : db_(db) {}
+  static DbResult<Connection> open_with(const std::string& path, int flags);
   void close();
   sqlite3* db_ = nullptr;
 };

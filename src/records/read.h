@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -91,35 +92,52 @@ using member_of = typename std::remove_cvref_t<F>::member_type;
 
 // Object form: members in ascending key order (the order nlohmann::json holds
 // them), unknown keys skipped, the first failing member ends the reading;
-// then the first required field without a member, in declared order.
+// then the first required field without a member, in declared order. Fed one
+// member at a time, so a streamed object reads exactly like a parsed one.
 template <RecordType R>
-ReadResult<R> read_object_form(const nlohmann::json& object) {
-  R out{};
-  std::array<bool, field_count_v<R>> seen{};
-  for (auto it = object.begin(); it != object.end(); ++it) {
-    const std::string& key = it.key();
-    std::optional<std::string> error;
+class ObjectFormReader {
+ public:
+  // False once a member has failed; its text is then the reading's error.
+  bool member(std::string_view key, const nlohmann::json& value) {
     for_each_field<R>([&](auto index, const auto& f) {
       if (f.key != key) return true;
-      seen[index] = true;
-      auto v = read(it.value(), Tag<member_of<decltype(f)>>{});
+      seen_[index] = true;
+      auto v = read(value, Tag<member_of<decltype(f)>>{});
       if (v) {
-        out.*f.member = std::move(*v);
+        out_.*f.member = std::move(*v);
       } else {
-        error = std::move(v.error());
+        error_ = std::move(v.error());
       }
       return false;
     });
-    if (error) return unexpected(std::move(*error));
+    return !error_;
   }
-  std::optional<std::string> missing;
-  for_each_field<R>([&](auto index, const auto& f) {
-    if (seen[index] || is_optional_v<member_of<decltype(f)>>) return true;
-    missing = missing_field(f.key);
-    return false;
-  });
-  if (missing) return unexpected(std::move(*missing));
-  return out;
+
+  ReadResult<R> finish() && {
+    if (error_) return unexpected(std::move(*error_));
+    std::optional<std::string> missing;
+    for_each_field<R>([&](auto index, const auto& f) {
+      if (seen_[index] || is_optional_v<member_of<decltype(f)>>) return true;
+      missing = missing_field(f.key);
+      return false;
+    });
+    if (missing) return unexpected(std::move(*missing));
+    return std::move(out_);
+  }
+
+ private:
+  R out_{};
+  std::array<bool, field_count_v<R>> seen_{};
+  std::optional<std::string> error_;
+};
+
+template <RecordType R>
+ReadResult<R> read_object_form(const nlohmann::json& object) {
+  ObjectFormReader<R> reader;
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    if (!reader.member(it.key(), it.value())) break;
+  }
+  return std::move(reader).finish();
 }
 
 // Array form: element i is field i. A field without its element fails with
@@ -160,6 +178,17 @@ ReadResult<R> read(const nlohmann::json& value, Tag<R>) {
   if (value.is_object()) return detail::read_object_form<R>(value);
   if (value.is_array()) return detail::read_array_form<R>(value);
   return unexpected(invalid_type(value, record_expectation<R>()));
+}
+
+// A record from an object's members already in ascending key order, the last
+// of a repeated key kept (see ObjectMembers in the streamed body reader).
+template <RecordType R>
+ReadResult<R> read_object_members(const std::vector<std::pair<std::string, nlohmann::json>>& members) {
+  detail::ObjectFormReader<R> reader;
+  for (const auto& [key, value] : members) {
+    if (!reader.member(key, value)) break;
+  }
+  return std::move(reader).finish();
 }
 
 // Shorthand: read_as<std::int64_t>(value).

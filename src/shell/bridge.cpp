@@ -186,13 +186,8 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     pending->answer({false, error_json("the command's raw bytes are malformed")});
     return;
   } else {
-    const auto json = text_property(message, "json");
-    auto parsed = app::parse_json_body(json.value_or(""));
-    if (!parsed) {
-      pending->answer({false, error_json(parsed.error())});
-      return;
-    }
-    body = std::move(*parsed);
+    // Parsed by the dispatcher on the command's thread, not here on the window's.
+    body = app::JsonText{text_property(message, "json").value_or("")};
   }
 
   invoke_(*name, std::move(body), [pending](app::Answer answer) {

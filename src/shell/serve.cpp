@@ -124,12 +124,7 @@ class Server {
     if (req.get_header_value("Content-Type").starts_with("application/octet-stream")) {
       body = app::RawBytes{req.body};
     } else {
-      auto parsed = app::parse_json_body(req.body.empty() ? std::string_view("{}") : std::string_view(req.body));
-      if (!parsed) {
-        answer_text(res, 400, parsed.error());
-        return;
-      }
-      body = std::move(*parsed);
+      body = app::JsonText{req.body.empty() ? std::string("{}") : req.body};
     }
 
     // As in the window: synchronous commands one at a time in arrival order,

@@ -253,13 +253,15 @@ TEST_F(Deadlines, CommandsAnswerABareCountAndAThreeElementArray) {
   const auto client = client_with("2001-12-31", nullptr);  // every date long past, whatever today is
   auto seeded = try_call("sec_seed_deadlines", {{"clientId", client}});
   EXPECT_EQ(seeded, test::ok("3"));
-  auto list = ok_call("sec_list_deadlines", {{"clientId", client}});
+  const auto answer = try_call("sec_list_deadlines", {{"clientId", client}});
+  ASSERT_TRUE(answer.ok) << answer.json;
+  EXPECT_EQ(answer.json.substr(0, 8), R"([[{"id":)");  // the record's own field order
+  const auto list = json::parse(answer.json);
   ASSERT_TRUE(list.is_array());
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[1], 3);
   EXPECT_EQ(list[2], 0);
   ASSERT_EQ(list[0].size(), 3u);
-  EXPECT_EQ(list[0][0].dump().substr(0, 6), R"({"id":)");
   EXPECT_EQ(list[0][0].at("dueDate"), "2002-01-15");
   EXPECT_EQ(list[0][0].at("status"), "overdue");
   EXPECT_EQ(list[0][0].at("filingType"), "epf_socso");

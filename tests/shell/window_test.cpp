@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
@@ -596,6 +598,54 @@ TEST_F(WindowTest, TheWorkingAreaReadsASpreadsheetAndAPdfInWorkersFromTheAppSche
       << outcome;
   EXPECT_EQ(outcome["origins"], json{"orvelline://localhost"});
   EXPECT_EQ(outcome["violations"], json::array());
+}
+
+TEST_F(WindowTest, ExportingTheWebBuildOpensTheExportedFolder) {
+  // An auditor exports from the working area's sidebar: the folder dialog is
+  // scripted and the desktop opener records what it is asked to open.
+  namespace fs = std::filesystem;
+  test::DataSandbox data;  // a database and a resource folder of this test's own
+  const fs::path resources = data.root() / "resources";
+  fs::create_directories(resources / "web_export" / "assets");
+  std::ofstream(resources / "web_export" / "index.html") << "<!doctype html><title>exported</title>\n";
+  data.env().set("ORVELLINE_RESOURCE_DIR", resources.string());
+  const fs::path chosen = data.root() / "chosen folder";
+  fs::create_directories(chosen);
+  dialogs_.answer(chosen);
+  ASSERT_TRUE(auth::create_user({.username = "exporter",
+                                 .password = "Exporter-pass-1",
+                                 .displayName = "Window Exporter",
+                                 .email = std::nullopt,
+                                 .role = "auditor",
+                                 .firmId = std::nullopt}));
+  const json outcome = json::parse(run_js(std::string(kPersonHelpers) + R"JS(
+    await until(() => button('Sign in'));
+    type('username', 'exporter');
+    type('password', 'Exporter-pass-1');
+    button('Sign in').click();
+    if (!await until(() => button('Working area'), 30)) return {step: 'sign-in', page: document.body.innerText};
+    button('Working area').click();
+    const exportButton = () => button('Export web build (index.html)');
+    if (!await until(exportButton, 30)) return {step: 'sidebar', page: document.body.innerText};
+    exportButton().click();
+    // Done once the button is back and enabled, after the folder was opened.
+    await until(() => document.body.innerText.includes('Exported: '), 30);
+    await until(() => exportButton() && !exportButton().disabled, 30);
+    const block = document.querySelector('section[aria-labelledby="web-deploy-heading"]');
+    const shown = block.querySelector('[data-testid="web-deploy-path"]')?.textContent ?? null;
+    const alerts = [...block.querySelectorAll('[role="alert"]')].map((a) => a.textContent);
+    button('Log out').click();
+    await until(() => button('Sign in'));
+    return {shown, alerts};
+  )JS"));
+  const fs::path exported = chosen / "web_export";
+  EXPECT_EQ(outcome["shown"], "Exported: " + exported.string()) << outcome;
+  EXPECT_EQ(outcome["alerts"], json::array()) << outcome;
+  EXPECT_TRUE(fs::is_regular_file(exported / "index.html"));
+  EXPECT_TRUE(fs::is_directory(exported / "assets"));
+  ASSERT_EQ(dialogs_.requests().size(), 1u);
+  EXPECT_EQ(dialogs_.requests()[0].title, "Choose a folder to export the web build (index.html)");
+  EXPECT_EQ(opener_.opened(), std::vector<fs::path>{fs::weakly_canonical(exported)});
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // What the browser tests share: the real back end in loopback mode on a
 // temporary data folder, and Debian's Chromium driven by playwright-core.
-import { spawn } from 'node:child_process';
-import { mkdtemp, mkdir, rm } from 'node:fs/promises';
+import { execFile, spawn } from 'node:child_process';
+import { appendFile, chmod, mkdtemp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
+import { promisify } from 'node:util';
 import { chromium } from 'playwright-core';
 
 export const CHROMIUM = process.env.ORVELLINE_CHROMIUM ?? '/usr/bin/chromium';
@@ -20,8 +21,18 @@ export async function makeTempDir(prefix) {
   return mkdtemp(path.join(os.tmpdir(), `orv-web-${prefix}-`));
 }
 
+// Stands in for Tesseract: answers --version, and "reads" an image as two
+// lines naming it, the second looking like markup so a page that rendered
+// OCR text as HTML would show it.
+const TESSERACT_STAND_IN = `#!/bin/sh
+if [ "$1" = --version ]; then echo "tesseract 5.3.0 (stand-in)"; exit 0; fi
+printf 'Scanned text of %s\n<b>not markup</b>\n' "$(basename "$1")"
+`;
+
 // A data folder of its own for one back end: HOME, the XDG folders and every
 // ORVELLINE_*_DIR point inside it, so nothing leaks between parallel runs.
+// Its file dialogs answer from a script (empty: every dialog is cancelled)
+// and Tesseract is the stand-in above.
 async function sandboxEnv(root) {
   const dirs = {
     HOME: 'home',
@@ -39,7 +50,32 @@ async function sandboxEnv(root) {
     env[name] = path.join(root, sub);
     await mkdir(env[name], { recursive: true });
   }
+  env.ORVELLINE_TEST_DIALOGS = path.join(root, 'dialogs.script');
+  await writeFile(env.ORVELLINE_TEST_DIALOGS, '');
+  env.ORVELLINE_TESSERACT = path.join(root, 'tesseract');
+  await writeFile(env.ORVELLINE_TESSERACT, TESSERACT_STAND_IN);
+  await chmod(env.ORVELLINE_TESSERACT, 0o755);
   return env;
+}
+
+// The scripted answers of the back end's file dialogs: answer() queues one
+// answer per argument (a path, an array of paths, or null for a cancel);
+// asked() lists the questions asked so far ({ kind, title, ... }).
+function scriptedDialogs(script) {
+  return {
+    async answer(...answers) {
+      await appendFile(script, answers.map((a) => `${JSON.stringify(a)}\n`).join(''));
+    },
+    async asked() {
+      let text = '';
+      try {
+        text = await readFile(`${script}.asked`, 'utf8');
+      } catch (error) {
+        if (error.code !== 'ENOENT') throw error;
+      }
+      return text.split('\n').filter(Boolean).map((line) => JSON.parse(line));
+    },
+  };
 }
 
 // Starts `orvelline --serve --port 0` and waits for its address line.
@@ -88,7 +124,8 @@ export async function startServe() {
     await rm(root, { recursive: true, force: true });
   }
 
-  return { url: address, token, ipc, stop, dataDir: root };
+  const dialogs = scriptedDialogs(env.ORVELLINE_TEST_DIALOGS);
+  return { url: address, token, ipc, stop, dataDir: root, env, dialogs };
 }
 
 // Debian's Chromium with a fresh profile folder of its own; extraArgs are
@@ -269,4 +306,18 @@ export async function bundleForPage(entry) {
   });
   const [result] = Array.isArray(output) ? output : [output];
   return result.output.find((chunk) => chunk.type === 'chunk' && chunk.isEntry).code;
+}
+
+// Runs one SQL statement on the back end's main database (through Python's
+// sqlite3), for arranging a state that no command can make in one step;
+// answers the rows as arrays.
+const SQL_SCRIPT = `
+import json, sqlite3, sys
+with sqlite3.connect(sys.argv[1], timeout=5) as db:
+    print(json.dumps(db.execute(sys.argv[2], json.loads(sys.argv[3])).fetchall()))
+`;
+export async function sqlOnMainDb(serve, sql, params = []) {
+  const database = path.join(serve.env.ORVELLINE_AUTH_DIR, 'auth.db');
+  const { stdout } = await promisify(execFile)('python3', ['-c', SQL_SCRIPT, database, sql, JSON.stringify(params)]);
+  return JSON.parse(stdout);
 }

@@ -5,11 +5,19 @@
 #include "core/text.h"
 #include "modules/engagements/clients.h"
 #include "modules/engagements/main_db.h"
+#include "modules/storage/file_stem.h"
+#include "modules/storage/ledger_store.h"
 
 namespace orv::engagements {
 namespace {
 
 constexpr std::string_view kSignOffColumns = "id, client_id, auditor_user_id, ledger_path, note, signed_at";
+
+// Where every ledger of the company lies (one file per year), named as the
+// ledger store names them, so a sign-off without a path still points at them.
+std::string ledger_files_of(std::string_view company) {
+  return (storage::ledger_dir() / fmt::format("{}_*.db", storage::sanitize_file_stem(company))).string();
+}
 
 }  // namespace
 
@@ -27,12 +35,14 @@ db::DbResult<SignOff> read_sign_off_row(const db::Statement& row) {
 Result<SignOff, EngagementError> record_sign_off(const records::SignOffRequest& req) {
   auto conn = open_main_db();
   if (!conn) return unexpected(std::move(conn.error()));
-  if (auto client = fetch_client(*conn, req.clientId); !client) return unexpected(std::move(client.error()));
+  auto client = fetch_client(*conn, req.clientId);
+  if (!client) return unexpected(std::move(client.error()));
+  auto ledger_path = clean_optional_text(req.ledgerPath);
+  if (!ledger_path) ledger_path = ledger_files_of(client->name);
   auto inserted = db::execute(*conn,
                               "INSERT INTO sign_offs (client_id, auditor_user_id, ledger_path, note) "
                               "VALUES (?1, ?2, ?3, ?4)",
-                              req.clientId, req.auditorUserId, clean_optional_text(req.ledgerPath),
-                              clean_optional_text(req.note));
+                              req.clientId, req.auditorUserId, ledger_path, clean_optional_text(req.note));
   if (!inserted) return unexpected(EngagementError::db(inserted.error()));
   const auto id = conn->last_insert_rowid();
   if (auto audited = write_audit({.user = req.auditorUserId,

@@ -18,8 +18,10 @@ using records::SignOff;
 db::DbResult<SignOff> read_sign_off_row(const db::Statement& row);
 
 // Stores a sign-off of an existing client by an existing user (the ledger
-// path and note trimmed, blank as none) with the audit row "audit_sign_off".
-// It does not look at the user's role, the client's release or the ledger.
+// path and note trimmed, the note blank as none) with the audit row
+// "audit_sign_off". A blank ledger path becomes the pattern of the client's
+// ledger files: <ledger folder>/<cleaned company name>_*.db. It does not look
+// at the user's role, the client's release or the ledger itself.
 Result<SignOff, EngagementError> record_sign_off(const records::SignOffRequest& req);
 
 // One client's sign-offs, or every client's, newest first.

@@ -5,6 +5,7 @@ import { logError } from '../errorLog/store.js';
 import HelpDrawer from '../help/HelpDrawer.jsx';
 import LoginScreen from '../login/LoginScreen.jsx';
 import AdminConsole from '../screens/admin/AdminConsole.jsx';
+import WebDeployBlock from '../workingArea/WebDeployBlock.jsx';
 import AuditWizard from '../workingArea/AuditWizard.jsx';
 import { emptyWizard, wizardReducer } from '../workingArea/wizard.js';
 import AppHeader from './AppHeader.jsx';
@@ -40,6 +41,7 @@ export default function AppShell() {
       <AuditWizard
         wizard={wizard}
         dispatch={dispatchWizard}
+        webDeploy={<WebDeployBlock />}
         diagnostics={{ counts: diagnosticsCounts, onCountsChange: setDiagnosticsCounts }}
       />
     );

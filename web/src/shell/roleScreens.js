@@ -1,3 +1,5 @@
+import ClientsDocumentsPanel from '../screens/shared/ClientsDocumentsPanel.jsx';
+
 // The screens of each role's dashboard. A screen still missing from this
 // build is null: its tab is offered and shows nothing. Each entry names what
 // its screen is given, taken from the signed-in user.
@@ -9,7 +11,7 @@ export const DASHBOARD_TABS = {
   accountant: [
     { key: 'preview', label: 'Preview dashboard', Screen: null, props: staffProps },
     { key: 'intake', label: 'Bulk intake', Screen: null, props: intakeProps },
-    { key: 'work', label: 'Clients & documents', Screen: null, props: (user) => ({ ...staffProps(user), mode: 'accountant' }) },
+    { key: 'work', label: 'Clients & documents', Screen: ClientsDocumentsPanel, props: (user) => ({ ...staffProps(user), mode: 'accountant' }) },
   ],
   secretary: [
     { key: 'work', label: 'Filings & governance', Screen: null, props: staffProps },
@@ -19,7 +21,7 @@ export const DASHBOARD_TABS = {
 
 // Roles with one screen and no tabs.
 export const SINGLE_SCREENS = {
-  auditor: { Screen: null, props: (user) => ({ ...staffProps(user), mode: 'auditor' }) },
+  auditor: { Screen: ClientsDocumentsPanel, props: (user) => ({ ...staffProps(user), mode: 'auditor' }) },
   client: {
     Screen: null,
     props: (user) => ({ userId: user.id, firmId: user.firmId ?? null, displayName: user.displayName }),

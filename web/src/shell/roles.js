@@ -1,3 +1,5 @@
+import { labelFrom } from '../ui/labels.js';
+
 export const ROLES = ['admin', 'accountant', 'auditor', 'secretary', 'client'];
 
 export const ROLE_LABELS = {
@@ -9,6 +11,4 @@ export const ROLE_LABELS = {
 };
 
 // A role the table does not know is shown as its raw text.
-export function roleLabel(role) {
-  return Object.hasOwn(ROLE_LABELS, role) ? ROLE_LABELS[role] : String(role ?? '');
-}
+export const roleLabel = (role) => labelFrom(ROLE_LABELS, role);

@@ -23,6 +23,12 @@ export function useAction(sourceTag) {
     [sourceTag],
   );
 
+  // Both boxes emptied, as when the screen moves on to something else.
+  const clear = useCallback(() => {
+    setError('');
+    setStatus('');
+  }, []);
+
   // A refusal the screen decides itself, before any call: shown, not logged.
   const refuse = useCallback((text) => {
     setStatus('');
@@ -86,7 +92,7 @@ export function useAction(sourceTag) {
   );
 
   return useMemo(
-    () => ({ busy, error, status, run, report, refuse, refreshQuietly }),
-    [busy, error, status, run, report, refuse, refreshQuietly],
+    () => ({ busy, error, status, run, report, refuse, clear, refreshQuietly }),
+    [busy, error, status, run, report, refuse, clear, refreshQuietly],
   );
 }

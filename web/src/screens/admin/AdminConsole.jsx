@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { authAuditTrails, authListFirms, authListUsers } from '../../api/auth.js';
 import { frListFirmRoles } from '../../api/firmRoles.js';
 import { ADMIN_INTAKE } from '../../shell/roleScreens.js';
+import Counter from '../../ui/Counter.jsx';
 import { ActionNotices } from '../../ui/Notices.jsx';
 import { useAction } from '../../ui/useAction.js';
 import { useSettledValue } from '../../ui/useSettledValue.js';
@@ -17,15 +18,6 @@ import UsersCard from './UsersCard.jsx';
 export const FILTER_PAUSE_MS = 300;
 
 const NO_LISTS = { users: [], firms: [], audit: [], firmRoles: [] };
-
-function Counter({ label, value }) {
-  return (
-    <div data-testid="counter" className="rounded-xl border border-slate-200 bg-white px-5 py-4 shadow-sm">
-      <p className="text-xs font-semibold tracking-wider text-slate-500 uppercase">{label}</p>
-      <p className="mt-1 text-2xl font-bold text-navy tabular-nums">{value}</p>
-    </div>
-  );
-}
 
 // The four lists, asked for together and shown together; a failed load keeps
 // the lists already shown. Only the latest load is applied, so a slow answer
