@@ -7,6 +7,7 @@ Registry app_registry() {
   add_account_commands(registry);
   add_engagement_commands(registry);
   add_intake_commands(registry);
+  add_review_commands(registry);
   add_secretary_commands(registry);
   add_client_commands(registry);
   add_file_commands(registry);

@@ -18,6 +18,10 @@ void add_engagement_commands(Registry& registry);
 // file dialog, and single documents chosen in a dialog.
 void add_intake_commands(Registry& registry);
 
+// The accountant's accounts preview, review notes and release, and the
+// financial situation with its figures and confirmations.
+void add_review_commands(Registry& registry);
+
 // The company secretary's filings, filing deadlines and governance register.
 void add_secretary_commands(Registry& registry);
 
