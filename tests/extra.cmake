@@ -25,12 +25,14 @@ if(TARGET orv_shell)
   endforeach()
 endif()
 
-# The integrations tests run an HTTPS stand-in for the AI services in process
-# (Debian's cpp-httplib, built with OpenSSL).
-if(TARGET integrations_tests)
-  pkg_check_modules(TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-  target_link_libraries(integrations_tests PRIVATE PkgConfig::TEST_HTTPLIB)
-endif()
+# The integrations and client-portal tests run an HTTPS stand-in for the AI
+# services in process (Debian's cpp-httplib, built with OpenSSL).
+pkg_check_modules(TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+foreach(program integrations_tests client_tests)
+  if(TARGET ${program})
+    target_link_libraries(${program} PRIVATE PkgConfig::TEST_HTTPLIB)
+  endif()
+endforeach()
 
 # The real program's window as a person starts it, on a virtual display.
 if(TARGET orv_shell)
