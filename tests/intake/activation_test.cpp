@@ -190,5 +190,49 @@ TEST_F(Activation, UnknownClientIsAnEngagementError) {
   EXPECT_EQ(state.error().display(), "engagement error: sqlite error: Query returned no rows");
 }
 
+TEST_F(Activation, ACompleteClientWithAYearEndAndNoDeadlinesHasThemSeededOnce) {
+  set_initial_password();
+  struct Case {
+    const char* name;
+    const char* fye;  // nullptr: none
+    bool deadlines_before;
+    bool seeded;
+  };
+  const Case cases[] = {
+      {"Seeded Co", "2025-12-31", false, true},
+      {"No Year End Co", nullptr, false, false},
+      {"Has Deadlines Co", "2025-12-31", true, false},
+      {"Bad Year End Co", "31 December", false, false},  // refused by the secretarial module, silently
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto client = new_client(practice_.alpha, c.name);
+    {
+      auto conn = raw_db();
+      ASSERT_TRUE(db::execute(conn, "UPDATE clients SET fye = ?1 WHERE id = ?2",
+                              c.fye ? std::optional<std::string>(c.fye) : std::nullopt, client));
+      if (c.deadlines_before) {
+        ASSERT_TRUE(db::execute(conn, "INSERT INTO filing_deadlines (client_id, filing_type, due_date) "
+                                      "VALUES (?1, 'lhdn_tax', '2026-01-01')", client));
+      }
+    }
+    add_one_of_each(client);
+    auto state = update_intake_status(client, practice_.admin, "admin");
+    ASSERT_TRUE(state) << state.error().display();
+    EXPECT_EQ(state->status, "active");
+    EXPECT_EQ(state->deadlinesSeeded, c.seeded);
+    const auto deadlines = count("SELECT COUNT(*) FROM filing_deadlines WHERE client_id = " + std::to_string(client));
+    if (c.seeded) {
+      EXPECT_EQ(deadlines, 3);
+      // Evaluated again: the deadlines are there, nothing is seeded again.
+      auto again = update_intake_status(client, practice_.admin, "admin");
+      ASSERT_TRUE(again);
+      EXPECT_FALSE(again->deadlinesSeeded);
+    } else {
+      EXPECT_EQ(deadlines, c.deadlines_before ? 1 : 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orv::intake

@@ -9,6 +9,7 @@
 #include "modules/integrations/config.h"
 #include "modules/intake/completeness.h"
 #include "modules/intake/main_db.h"
+#include "modules/secretary/deadlines.h"
 
 namespace orv::intake {
 namespace {
@@ -153,6 +154,12 @@ Result<records::IntakeClientStatus, IntakeError> update_intake_status(std::int64
   }
   auto has_deadlines = deadlines_exist(*conn, client_id);
   if (!has_deadlines) return unexpected(std::move(has_deadlines.error()));
+  if (!*has_deadlines && client->fye) {
+    // A failed seeding only leaves the client without deadlines for now: the
+    // secretary can seed them once the client's particulars allow it.
+    auto seeded = secretary::seed_deadlines(client_id);
+    state.deadlinesSeeded = seeded && *seeded > 0;
+  }
 
   auto audited = write_audit({.firm = client->firmId,
                               .client = client_id,
