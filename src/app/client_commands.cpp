@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/commands.h"
-#include "app/document_dialog.h"
+#include "app/document_dialogs.h"
 #include "app/scope.h"
 #include "modules/auth/audit.h"
 #include "modules/auth/email_log.h"
@@ -45,7 +45,7 @@ Result<client::ClientDashboard, client::ClientError> dashboard(Call& call, Id cl
 }
 
 Result<records::ClientUploadResult, std::string> upload(Call& call, Id client_id, Id user_id) {
-  auto path = pick_document(call, "Choose a document to upload (PDF, Excel, or scanned image)");
+  auto path = choose_document(call, "Choose a document to upload (PDF, Excel, or scanned image)");
   if (!path) return unexpected(std::move(path.error()));
   auto uploaded = client::upload_client_document(client_id, user_id, *path);
   if (!uploaded) return unexpected(uploaded.error().display());

@@ -2,8 +2,9 @@
 // and the confirmation of the client's own upload, with their e-mail log and
 // audit rows; and what an upload leaves when the mail cannot go.
 #include <filesystem>
-#include <fstream>
 #include <algorithm>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "client/client_fixture.h"
-#include "support/mail_stand_in.h"
+#include "modules/integrations/mail.h"
+#include "support/mail_peer.h"
+#include "support/stored_settings.h"
 
 namespace orv::test {
 namespace {
@@ -19,6 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+constexpr const char* kSender = "ops@trialaudit.com.my";
+constexpr const char* kPassword = "abcd efgh ijkl mnop";
 constexpr const char* kMissingSender = "missing configuration: 'smtp.email' (set it in Admin \u2192 Integrations)";
 
 class ClientMail : public ClientPortalTest {
@@ -39,12 +44,22 @@ class ClientMail : public ClientPortalTest {
     return client;
   }
 
+  // A real STARTTLS server on loopback, with the firm's mail account on it
+  // and the settings that send the program's mail there.
+  std::unique_ptr<MailPeer> start_mail() {
+    auto mail = std::make_unique<MailPeer>(peer_dir_.path(), kSender, kPassword);
+    mail->point_mail_here();
+    store_setting(integrations::kSmtpEmailKey, kSender);
+    store_setting(integrations::kSmtpAppPasswordKey, kPassword);
+    return mail;
+  }
+
   TempDir files_;
+  TempDir peer_dir_;
 };
 
 TEST_F(ClientMail, InviteArrivesAndEachOneIsLoggedAndAudited) {
-  MailStandIn mail;
-  MailStandIn::configure();
+  auto mail = start_mail();
   const auto client = own_client({{"email", "books@lim.example"}});
   const std::string subject = "Orvelline \u2013 your client access invite (Lim Trading)";
 
@@ -52,7 +67,7 @@ TEST_F(ClientMail, InviteArrivesAndEachOneIsLoggedAndAudited) {
   sign_in_as(dispatcher_, "client");  // a client may invite itself again
   EXPECT_EQ(try_call("send_invite", {{"clientId", client}}), ok(R"("Invite emailed to books@lim.example")"));
 
-  const auto mails = mail.inbox();
+  const auto mails = mail->inbox();
   ASSERT_EQ(mails.size(), 2u);
   EXPECT_EQ(mails[0]["rcpt_tos"], json::array({"books@lim.example"}));
   EXPECT_EQ(mails[0]["headers"]["Subject"], subject);
@@ -73,22 +88,20 @@ TEST_F(ClientMail, InviteRefusalsWriteNothing) {
   EXPECT_EQ(try_call("send_invite", {{"clientId", without}}), err("this client has no email address set"));
   EXPECT_EQ(try_call("send_invite", {{"clientId", with_address}}), err(kMissingSender));
   // A header that would smuggle a recipient is refused before anything is sent.
-  MailStandIn mail;
-  MailStandIn::configure();
+  auto mail = start_mail();
   {
     auto conn = raw_db();
     sql_exec(conn, "UPDATE clients SET name = 'Lim' || char(13, 10) || 'Bcc: spy@evil.example' WHERE id = " +
                        std::to_string(with_address));
   }
   EXPECT_FALSE(try_call("send_invite", {{"clientId", with_address}}).ok);
-  EXPECT_TRUE(mail.inbox().empty());
+  EXPECT_TRUE(mail->inbox().empty());
   EXPECT_EQ(count("SELECT COUNT(*) FROM email_logs"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM audit_trails WHERE action = 'invite_sent'"), 0);
 }
 
 TEST_F(ClientMail, InviteOfAClientWhoseFirmIsGoneIsSignedOrvelline) {
-  MailStandIn mail;
-  MailStandIn::configure();
+  auto mail = start_mail();
   const auto client = new_client(practice_.alpha, "Orphan Co", {{"email", "  orphan@example.org"}});
   {
     auto conn = raw_db();  // foreign keys are off on this connection
@@ -96,14 +109,13 @@ TEST_F(ClientMail, InviteOfAClientWhoseFirmIsGoneIsSignedOrvelline) {
     sql_exec(conn, "UPDATE clients SET firm_id = 987654 WHERE id = " + std::to_string(client));
   }
   EXPECT_EQ(try_call("send_invite", {{"clientId", client}}), ok(R"("Invite emailed to   orphan@example.org")"));
-  const auto mails = mail.inbox();
+  const auto mails = mail->inbox();
   ASSERT_EQ(mails.size(), 1u);
   EXPECT_TRUE(mails[0]["body"].get<std::string>().ends_with("Regards,\nOrvelline\n")) << mails[0]["body"];
 }
 
 TEST_F(ClientMail, UploadIsStoredTypedAuditedAndConfirmedByMail) {
-  MailStandIn mail;
-  MailStandIn::configure();
+  auto mail = start_mail();
   const auto client = own_client({{"email", "books@lim.example"}});
   dialogs_.answer(client_file("TB_2025.xlsx"));
   sign_in_as(dispatcher_, "client");
@@ -123,7 +135,7 @@ TEST_F(ClientMail, UploadIsStoredTypedAuditedAndConfirmedByMail) {
   EXPECT_EQ(asked[0].filters[0].extensions,
             (std::vector<std::string>{"pdf", "xlsx", "xls", "csv", "png", "jpg", "jpeg", "bmp", "tiff"}));
 
-  const auto mails = mail.inbox();
+  const auto mails = mail->inbox();
   ASSERT_EQ(mails.size(), 1u);
   EXPECT_EQ(mails[0]["rcpt_tos"], json::array({"books@lim.example"}));
   EXPECT_EQ(mails[0]["headers"]["Subject"], "Orvelline \u2013 document received (TB_2025.xlsx)");

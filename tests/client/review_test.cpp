@@ -6,7 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "client/client_fixture.h"
-#include "support/ai_stand_in.h"
+#include "integrations/ai_stand_in.h"
+#include "support/stored_settings.h"
 
 namespace orv::test {
 namespace {
@@ -15,24 +16,38 @@ using nlohmann::json;
 
 class ClientReview : public ClientPortalTest {
  protected:
+  // Points the connectors of all three services, with their keys, at the stand-in.
+  void SetUp() override {
+    ASSERT_TRUE(ai_.listening());
+    for (const char* service : {"groq", "hf", "stability"}) {
+      store_setting(std::string("test.api_base_url.") + service, ai_.url(""));
+    }
+    store_setting("test.ca_file", ai_.certificate().cert.string());
+    store_setting("groq.key", "gsk_test-Key.123");
+    store_setting("hf.token", "hf_testToken456");
+    store_setting("stability.key", "sk-stability-789");
+  }
+
   std::int64_t count_validations() {
     return count("SELECT COUNT(*) FROM audit_trails WHERE action = 'client_validate'");
   }
+
+  TempDir peer_dir_;
+  AiStandIn ai_{peer_dir_.path()};
 };
 
 TEST_F(ClientReview, EachProviderGetsThePromptAndItsReplyIsAnswered) {
-  AiStandIn ai;
   const auto client = new_client(practice_.gamma, "Lim Trading", {{"entityType", "Sdn Bhd"}});
   ok_call("cli_link_client", {{"clientId", client}, {"userId", practice_.client}});
   sign_in_as(dispatcher_, "client");
 
-  ai.answer_with({200, R"({"choices":[{"message":{"content":"CRITICAL ISSUES: none\nCOMPLIANT DATA:\n- ok"}}]})"});
+  ai_.answer_with({200, R"({"choices":[{"message":{"content":"CRITICAL ISSUES: none\nCOMPLIANT DATA:\n- ok"}}]})"});
   EXPECT_EQ(try_call("cli_validate", {{"clientId", client}, {"provider", "groq"}}),
             ok(R"("CRITICAL ISSUES: none\nCOMPLIANT DATA:\n- ok")"));
-  ai.answer_with({200, R"([{"generated_text":"Looks fine"}])"});
+  ai_.answer_with({200, R"([{"generated_text":"Looks fine"}])"});
   EXPECT_EQ(try_call("cli_validate", {{"clientId", client}, {"provider", "hf"}}), ok(R"("Looks fine")"));
 
-  const auto got = ai.received();
+  const auto got = ai_.received();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].path, "/openai/v1/chat/completions");
   const auto chat = json::parse(got[0].body);
@@ -53,7 +68,6 @@ TEST_F(ClientReview, EachProviderGetsThePromptAndItsReplyIsAnswered) {
 }
 
 TEST_F(ClientReview, FailuresAnswerTheirOwnTextAndAuditNothing) {
-  AiStandIn ai;
   const auto client = new_client(practice_.alpha, "Lim Trading");
   struct Case {
     std::int64_t client;
@@ -71,9 +85,9 @@ TEST_F(ClientReview, FailuresAnswerTheirOwnTextAndAuditNothing) {
     SCOPED_TRACE(c.provider);
     EXPECT_EQ(try_call("cli_validate", {{"clientId", c.client}, {"provider", c.provider}}), err(c.error));
   }
-  EXPECT_TRUE(ai.received().empty()) << "nothing is sent";
+  EXPECT_TRUE(ai_.received().empty()) << "nothing is sent";
 
-  ai.answer_with({503, "busy"});
+  ai_.answer_with({503, "busy"});
   EXPECT_EQ(try_call("cli_validate", {{"clientId", client}, {"provider", "groq"}}), err("API returned HTTP 503"));
   store_setting("hf.token", "");
   EXPECT_EQ(try_call("cli_validate", {{"clientId", client}, {"provider", "hf"}}),
@@ -83,7 +97,7 @@ TEST_F(ClientReview, FailuresAnswerTheirOwnTextAndAuditNothing) {
   sign_in_as(dispatcher_, "auditor");  // firm Beta
   EXPECT_EQ(try_call("cli_validate", {{"clientId", client}, {"provider", "groq"}}),
             err("client #" + std::to_string(client) + " is outside your firms"));
-  EXPECT_EQ(ai.received().size(), 1u);
+  EXPECT_EQ(ai_.received().size(), 1u);
 }
 
 }  // namespace

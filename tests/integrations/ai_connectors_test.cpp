@@ -2,34 +2,45 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "integrations/ai_stand_in.h"
 #include "modules/auth/settings.h"
 #include "modules/integrations/ai_commands.h"
-#include "support/ai_stand_in.h"
 #include "support/temp_dir.h"
 
 namespace orv::integrations {
 namespace {
 
-void store(std::string_view key, std::string_view value) { test::store_setting(key, value); }
+void store(std::string_view key, std::string_view value) {
+  auto stored = auth::set_setting(key, value);
+  ASSERT_TRUE(stored) << stored.error().display();
+}
 
-// The HTTPS stand-in for all three AI services (support/ai_stand_in.h), with
-// its keys and base URLs stored.
+using Reply = test::AiReply;
+
+// The HTTPS stand-in for all three AI services, with the settings that point
+// the connectors at it.
 class AiService : public ::testing::Test {
 protected:
-  using Reply = test::AiStandIn::Reply;
+  void SetUp() override {
+    ASSERT_TRUE(service_.listening());
+    for (const char* service : {"groq", "hf", "stability"})
+      store(std::string("test.api_base_url.") + service, service_.url(""));
+    store("test.ca_file", service_.certificate().cert.string());
+    store(kGroqKeySetting, "gsk_test-Key.123");
+    store(kHfTokenSetting, "hf_testToken456");
+    store(kStabilityKeySetting, "sk-stability-789");
+  }
 
   void answer_with(Reply reply) { service_.answer_with(std::move(reply)); }
-  std::vector<test::AiStandIn::Received> received() { return service_.received(); }
+  std::vector<test::AiRequest> received() { return service_.received(); }
   std::string url(const std::string& path) const { return service_.url(path); }
 
   test::DataSandbox sandbox_;
-  test::AiStandIn service_;
+  test::TempDir peer_dir_;
+  test::AiStandIn service_{peer_dir_.path()};
 };
 
 template <class T> std::string error_of(const Result<T, std::string>& result) {

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -14,35 +12,39 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/auth/settings.h"
-#include "support/mail_stand_in.h"
+#include "support/mail_peer.h"
 #include "support/temp_dir.h"
 
 namespace orv::integrations {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr const char* kSender = "ops@trialaudit.com.my";
 constexpr const char* kPassword = "abcd efgh ijkl mnop";
 
-void store(std::string_view key, std::string_view value) { test::store_setting(key, value); }
+void store(std::string_view key, std::string_view value) {
+  auto stored = auth::set_setting(key, value);
+  ASSERT_TRUE(stored) << stored.error().display();
+}
 
-// A real mail submission server on 127.0.0.1 (support/mail_stand_in.h), and
-// the settings that point the mail sender at it.
+// A real mail submission server on 127.0.0.1, and the settings that point
+// the mail sender at it.
 class SendEmail : public ::testing::Test {
 protected:
   // Starts the server with one account (login `user`, `password`).
   void start_server(const std::string& user, std::vector<std::string> options = {}) {
-    server_ = std::make_unique<test::MailStandIn>(user, std::move(options));
+    server_ = std::make_unique<test::MailPeer>(peer_dir_.path(), user, kPassword, options);
+    server_->point_mail_here();
   }
 
   void configure(std::string_view sender = kSender, std::string_view password = kPassword) {
-    test::MailStandIn::configure(sender, password);
+    store(kSmtpEmailKey, sender);
+    store(kSmtpAppPasswordKey, password);
   }
 
   // The messages the server accepted, oldest first.
-  std::vector<json> inbox() const { return server_->inbox(); }
+  std::vector<json> inbox() const { return server_ ? server_->inbox() : std::vector<json>{}; }
 
   std::string send_error(std::string_view to, std::string_view subject, std::string_view body) {
     auto sent = send_email(to, subject, body);
@@ -50,7 +52,8 @@ protected:
   }
 
   test::DataSandbox sandbox_;
-  std::unique_ptr<test::MailStandIn> server_;
+  test::TempDir peer_dir_;
+  std::unique_ptr<test::MailPeer> server_;
 };
 
 TEST_F(SendEmail, InviteArrivesOverStartTlsWithItsHeadersAndBody) {

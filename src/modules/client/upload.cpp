@@ -7,7 +7,7 @@
 #include "modules/engagements/clients.h"
 #include "modules/integrations/mail.h"
 #include "modules/intake/activation.h"
-#include "modules/intake/register_file.h"
+#include "modules/intake/upload.h"
 
 namespace orv::client {
 namespace {
