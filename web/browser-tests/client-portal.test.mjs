@@ -36,8 +36,10 @@ describe('client portal against the back end', () => {
       });
       assert.equal(made.status, 200, JSON.stringify(made.body));
     });
-    // The refresh timer is driven by hand.
+    // The refresh timer is driven by hand: time in the page stands still
+    // unless a test moves it, so only focus events refresh on their own.
     await page.clock.install();
+    await page.clock.pauseAt(Date.now() + 1_000);
   });
 
   afterEach(() => session.assertNoPageProblems());
@@ -120,7 +122,7 @@ describe('client portal against the back end', () => {
     assert.equal(await answer.innerText(), AI_REVIEW);
     assert.deepEqual(sentOf('cli_validate').at(-1), { clientId: sentOf('cli_dashboard').at(-1).clientId, provider: 'groq' });
     const prompt = JSON.parse(standIn.requests.at(-1).body).messages.at(-1).content;
-    assert.match(prompt, /^- bank_statement\.pdf \(pdf\)$/m);
+    assert.match(prompt, /^- bank statement\.pdf \(pdf\)$/m);
 
     await page.getByLabel('AI provider').selectOption('hf');
     const answered = page.waitForResponse(isIpc('cli_validate'));
