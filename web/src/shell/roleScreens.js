@@ -1,3 +1,4 @@
+import SecretaryPanel from '../screens/secretary/SecretaryPanel.jsx';
 import ClientsDocumentsPanel from '../screens/shared/ClientsDocumentsPanel.jsx';
 
 // The screens of each role's dashboard. A screen still missing from this
@@ -14,7 +15,7 @@ export const DASHBOARD_TABS = {
     { key: 'work', label: 'Clients & documents', Screen: ClientsDocumentsPanel, props: (user) => ({ ...staffProps(user), mode: 'accountant' }) },
   ],
   secretary: [
-    { key: 'work', label: 'Filings & governance', Screen: null, props: staffProps },
+    { key: 'work', label: 'Filings & governance', Screen: SecretaryPanel, props: staffProps },
     { key: 'intake', label: 'Bulk intake', Screen: null, props: intakeProps },
   ],
 };
