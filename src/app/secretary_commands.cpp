@@ -7,6 +7,7 @@
 
 #include "app/commands.h"
 #include "app/scope.h"
+#include "modules/secretary/deadlines.h"
 #include "modules/secretary/filings.h"
 #include "modules/secretary/governance.h"
 #include "records/secretarial.h"
@@ -31,6 +32,17 @@ Result<std::vector<records::GovernanceRecord>, std::string> list_governance(Call
                        [](const records::GovernanceRecord& g) { return g.clientId; });
 }
 
+// The counts follow the rows the caller keeps. Today is the call's local date.
+Result<records::DeadlineList, std::string> list_deadlines(Call& call, OptionalId client) {
+  auto list = secretary::list_deadlines(client, call.today());
+  if (!list) return unexpected(list.error().display());
+  auto kept = rows_in_scope(call, Result<std::vector<records::FilingDeadline>, secretary::SecretaryError>(
+                                      std::move(list->deadlines)),
+                            [](const records::FilingDeadline& d) { return d.clientId; });
+  if (!kept) return unexpected(std::move(kept.error()));
+  return secretary::tally_deadlines(std::move(*kept));
+}
+
 }  // namespace
 
 void add_secretary_commands(Registry& r) {
@@ -43,6 +55,9 @@ void add_secretary_commands(Registry& r) {
                  .in_scope(&FilingSaveRequest::id, MarkKind::FilingId)));
   r.add(sync("sec_confirm_filing", access::secretary_in_scope, secretary::confirm_filing,
              arg<Id>("filingId").in_scope(MarkKind::FilingId), arg<OptionalId>("secretaryId").acting_user()));
+  r.add(sync("sec_list_deadlines", access::staff_filtered, list_deadlines, arg<OptionalId>("clientId")));
+  r.add(sync("sec_seed_deadlines", access::secretary_in_scope, secretary::seed_deadlines,
+             arg<Id>("clientId").in_scope()));
   r.add(sync("sec_governance_list", access::staff_filtered, list_governance, arg<OptionalId>("clientId")));
   r.add(sync("sec_governance_add", access::secretary_in_scope, secretary::add_governance_record,
              arg<GovernanceAddRequest>("req")

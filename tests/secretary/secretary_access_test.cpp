@@ -4,6 +4,7 @@
 // the rows of the caller's firms, with or without a client filter.
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -37,12 +38,18 @@ class SecretaryAccess : public test::EngagementTest {
                              {{"req", {{"clientId", side->client}, {"recordType", "director"}, {"title", "D"}}}})
                          .at("id")
                          .get<std::int64_t>();
+      auto conn = raw_db();
+      test::sql_exec(conn, "INSERT INTO filing_deadlines (client_id, filing_type, due_date) VALUES (" +
+                               std::to_string(side->client) + ", 'lhdn_tax', '2001-08-31')");
     }
   }
 
   std::set<std::int64_t> listed_clients(const char* command, const json& body) {
     std::set<std::int64_t> clients;
-    for (const auto& row : ok_call(command, body)) clients.insert(row.at("clientId").get<std::int64_t>());
+    auto answer = ok_call(command, body);
+    // The deadline list comes as [rows, overdue, upcoming].
+    if (std::string_view(command) == "sec_list_deadlines") answer = answer.at(0);
+    for (const auto& row : answer) clients.insert(row.at("clientId").get<std::int64_t>());
     return clients;
   }
 
@@ -72,6 +79,7 @@ TEST_F(SecretaryAccess, WritesReachOnlyTheSecretarysFirms) {
       {"sec_governance_add",
        {{"req", {{"clientId", beta_.client}, {"recordType", "director"}, {"title", "X"}, {"updatedBy", self}}}}},
       {"sec_governance_update", {{"recordId", beta_.record}, {"detail", "x"}, {"updatedBy", self}}},
+      {"sec_seed_deadlines", {{"clientId", beta_.client}}},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.body.dump());
@@ -81,6 +89,7 @@ TEST_F(SecretaryAccess, WritesReachOnlyTheSecretarysFirms) {
   EXPECT_EQ(sql_int(conn, "SELECT COUNT(*) FROM filings WHERE status <> 'draft'"), 0);
   EXPECT_EQ(sql_int(conn, "SELECT COUNT(*) FROM governance_records WHERE detail IS NOT NULL"), 0);
   EXPECT_EQ(sql_int(conn, "SELECT COUNT(*) FROM governance_records"), 2);
+  EXPECT_EQ(sql_int(conn, "SELECT COUNT(*) FROM filing_deadlines"), 2);
 
   // The same calls on the secretary's own client go through.
   ok_call("sec_confirm_filing", {{"filingId", alpha_.filing}, {"secretaryId", self}});
@@ -116,7 +125,7 @@ TEST_F(SecretaryAccess, ListingsKeepTheCallersFirmsOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.role);
     test::sign_in_as(dispatcher_, c.role);
-    for (const char* command : {"sec_list_filings", "sec_governance_list"}) {
+    for (const char* command : {"sec_list_filings", "sec_governance_list", "sec_list_deadlines"}) {
       SCOPED_TRACE(command);
       EXPECT_EQ(listed_clients(command, json::object()), c.reached);
       for (auto client : {alpha_.client, beta_.client}) {
@@ -125,6 +134,8 @@ TEST_F(SecretaryAccess, ListingsKeepTheCallersFirmsOnly) {
         EXPECT_EQ(listed_clients(command, {{"clientId", client}}), expected);
       }
     }
+    // The counts cover the rows kept: each reached client has one overdue deadline.
+    EXPECT_EQ(ok_call("sec_list_deadlines", json::object()).at(1), c.reached.size());
   }
 }
 
