@@ -69,6 +69,8 @@ const std::vector<Row> kRows = {
     {"sec_governance_add", R"({"req":{"clientId":987654,"recordType":"director","title":"x"}})", Rule::SecretaryOrAdmin},
     {"sec_governance_update", R"({"recordId":987654})", Rule::SecretaryOrAdmin},
     {"sec_seed_deadlines", R"({"clientId":987654})", Rule::SecretaryOrAdmin},
+    {"sec_notify_client", R"({"filingId":987654})", Rule::SecretaryOrAdmin},
+    {"sec_validate_filing", R"({"filingId":987654,"provider":"groq"})", Rule::SecretaryOrAdmin},
     {"auth_logout", "{}", Rule::Anyone},
 };
 
