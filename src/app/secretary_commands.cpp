@@ -8,6 +8,7 @@
 
 #include "app/commands.h"
 #include "app/scope.h"
+#include "modules/secretary/compliance_status.h"
 #include "modules/secretary/deadlines.h"
 #include "modules/secretary/filing_check.h"
 #include "modules/secretary/filing_notice.h"
@@ -46,6 +47,17 @@ Result<records::DeadlineList, std::string> list_deadlines(Call& call, OptionalId
   return secretary::tally_deadlines(std::move(*kept));
 }
 
+// Only the clients the caller reaches are worked out, with or without a
+// client filter.
+Result<std::vector<records::ClientComplianceStatus>, std::string> compliance_status(Call& call, OptionalId client) {
+  auto scope = CallerScope::of(call);
+  if (!scope) return unexpected(std::move(scope.error()));
+  auto statuses = secretary::compliance_status(
+      client, call.today(), [&](Id id, Id firm) { return scope->reaches(ClientRef{id, firm}); });
+  if (!statuses) return unexpected(statuses.error().display());
+  return std::move(*statuses);
+}
+
 Result<std::string, secretary::SecretaryError> notify_client(Id filing_id) {
   auto target = secretary::filing_for_notify(filing_id);
   if (!target) return unexpected(std::move(target.error()));
@@ -72,6 +84,7 @@ void add_secretary_commands(Registry& r) {
   r.add(sync("sec_list_deadlines", access::staff_filtered, list_deadlines, arg<OptionalId>("clientId")));
   r.add(sync("sec_seed_deadlines", access::secretary_in_scope, secretary::seed_deadlines,
              arg<Id>("clientId").in_scope()));
+  r.add(sync("sec_compliance_status", access::staff_filtered, compliance_status, arg<OptionalId>("clientId")));
   r.add(sync("sec_governance_list", access::staff_filtered, list_governance, arg<OptionalId>("clientId")));
   r.add(sync("sec_governance_add", access::secretary_in_scope, secretary::add_governance_record,
              arg<GovernanceAddRequest>("req")

@@ -61,6 +61,7 @@ const std::vector<Row> kRows = {
     {"sec_list_filings", "{}", Rule::Staff},
     {"sec_governance_list", "{}", Rule::Staff},
     {"sec_list_deadlines", "{}", Rule::Staff},
+    {"sec_compliance_status", R"({"clientId":987654})", Rule::Staff},
     // Secretary or admin, in scope: ids that name nothing (who reaches which
     // client: secretary_access_test).
     {"sec_save_filing", R"({"req":{"clientId":987654,"filingType":"lhdn_tax","status":"draft","payload":{}}})",

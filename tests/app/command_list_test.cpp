@@ -99,7 +99,7 @@ const std::vector<Listed>& command_set() {
       {"sec_governance_list", S, {{"clientId", "i?"}}, true},
       {"sec_governance_add", S, {{"req", "GovernanceAddRequest"}}, true},
       {"sec_governance_update", S, {{"recordId", "i"}, {"detail", "s?"}, {"updatedBy", "i?"}}, true},
-      {"sec_compliance_status", S, {{"clientId", "i?"}}, false},
+      {"sec_compliance_status", S, {{"clientId", "i?"}}, true},
       {"save_report_pdf", S, {{"company", "s"}, {"year", "s"}, {"bytes", "y"}}, true},
       {"save_error_log", S, {{"payload", "s"}}, true},
       {"save_audit_pdf_file", A, {{"fileName", "s"}, {"pdfBytes", "y"}}, true},
