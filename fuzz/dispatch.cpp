@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dispatcher.h"
+#include "app/json_body.h"
 #include "app/opener.h"
 #include "app/scripted_dialogs.h"
 
@@ -61,9 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view name = input.substr(0, newline);
   std::string_view rest = newline == std::string_view::npos ? std::string_view{} : input.substr(newline + 1);
 
-  auto parsed = nlohmann::json::parse(rest, nullptr, false);
-  orv::app::Body body = parsed.is_discarded() ? orv::app::Body{orv::app::RawBytes{std::string(rest)}}
-                                              : orv::app::Body{std::move(parsed)};
+  // Parsed as both transports parse bodies (long byte lists kept as bytes).
+  auto parsed = orv::app::parse_json_body(rest);
+  orv::app::Body body = parsed ? orv::app::Body{std::move(*parsed)}
+                               : orv::app::Body{orv::app::RawBytes{std::string(rest)}};
 
   std::promise<orv::app::Answer> answered;
   auto answer = answered.get_future();

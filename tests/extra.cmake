@@ -15,7 +15,8 @@ if(TARGET orv_shell)
   # The served page against the real back end (orvelline --serve), one file
   # per flow. Each saves its screenshots into the build folder to look at.
   foreach(flow sign-in error-log dashboards admin-console integrations first-run statements-pdf web-deploy
-               clients-documents)
+               clients-documents working-area report-steps bulk-intake
+               review-screens)
     string(REPLACE "-" "_" name ${flow})
     add_test(NAME web_${name} COMMAND node --test ${web_dir}/browser-tests/${flow}.test.mjs)
     set_tests_properties(web_${name} PROPERTIES
@@ -36,4 +37,12 @@ if(TARGET orv_shell)
   add_test(NAME shell_window_smoke
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/window_smoke.sh $<TARGET_FILE:orvelline>)
   set_tests_properties(shell_window_smoke PROPERTIES LABELS shell TIMEOUT 300)
+endif()
+
+# WebKit's JavaScriptCore releases its own shared pointers through the
+# instrumented copies of libstdc++'s inline code in the test program; their
+# vptr check then misreads the library's objects.
+if(TARGET shell_tests AND ORV_SANITIZE)
+  target_compile_options(shell_tests PRIVATE -fno-sanitize=vptr)
+  target_link_options(shell_tests PRIVATE -fno-sanitize=vptr)
 endif()

@@ -21,10 +21,12 @@ function classicScriptPage() {
 }
 
 // Libraries the page loads on first use: each is built on its own into one
-// self-contained ES module under dist/assets, fetched by a URL relative to the
-// page (see src/engines/assets.js), never a chunk of the classic main script.
+// self-contained file under dist/assets (an ES module, or a classic script
+// that sets a global), fetched by a URL relative to the page (see
+// src/engines/assets.js), never a chunk of the classic main script.
 const ON_DEMAND_MODULES = {
-  pdfkit: 'src/vendor/pdfkit.js',
+  'pdfkit.mjs': { entry: 'src/vendor/pdfkit.js', format: 'es' },
+  'pdfkit.js': { entry: 'src/vendor/pdfkitScript.js', format: 'iife' },
 };
 
 function onDemandModules() {
@@ -36,7 +38,7 @@ function onDemandModules() {
       outDir = config.build.outDir;
     },
     async closeBundle() {
-      for (const [name, entry] of Object.entries(ON_DEMAND_MODULES)) {
+      for (const [fileName, { entry, format }] of Object.entries(ON_DEMAND_MODULES)) {
         await build({
           configFile: false,
           logLevel: 'warn',
@@ -48,8 +50,8 @@ function onDemandModules() {
             chunkSizeWarningLimit: 1024,
             rollupOptions: {
               input: fileURLToPath(new URL(entry, import.meta.url)),
-              preserveEntrySignatures: 'strict',
-              output: { format: 'es', entryFileNames: `${name}.mjs`, inlineDynamicImports: true },
+              preserveEntrySignatures: format === 'es' ? 'strict' : false,
+              output: { format, entryFileNames: fileName, inlineDynamicImports: true },
             },
           },
         });

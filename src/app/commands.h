@@ -14,6 +14,14 @@ void add_account_commands(Registry& registry);
 // auditor's sign-offs.
 void add_engagement_commands(Registry& registry);
 
+// The bulk intake: the document checklist, uploads by path or through a
+// file dialog, and single documents chosen in a dialog.
+void add_intake_commands(Registry& registry);
+
+// The accountant's accounts preview, review notes and release, and the
+// financial situation with its figures and confirmations.
+void add_review_commands(Registry& registry);
+
 // The company secretary's filings, filing deadlines and governance register.
 void add_secretary_commands(Registry& registry);
 

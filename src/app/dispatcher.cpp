@@ -48,16 +48,16 @@ struct Dispatcher::Impl {
 
   void post(const Command& command, Body body, Responder respond) {
     ThreadPool& queue = command.kind == CommandKind::Sync ? commands : pool;
-    queue.post([this, &command, body = std::move(body), respond = std::move(respond)] {
-      respond(run(command, body));
+    queue.post([this, &command, body = std::move(body), respond = std::move(respond)]() mutable {
+      respond(run(command, std::move(body)));
     });
   }
 
-  Answer run(const Command& command, const Body& body) {
+  Answer run(const Command& command, Body body) {
     if (const auto* text = std::get_if<JsonText>(&body); text && !command.streams_lists) {
       auto parsed = parse_json_body(text->text);
       if (!parsed) return error_answer(parsed.error());
-      return run_parsed(command, Body{std::move(*parsed)});
+      body = std::move(*parsed);  // the text is let go: the parsed value is all that is kept
     }
     return run_parsed(command, body);
   }
@@ -94,7 +94,7 @@ void Dispatcher::invoke(std::string_view name, Body body, Responder respond) {
   const Command* command = impl_->find(name, body, respond);
   if (!command) return;
   if (command->kind == CommandKind::Sync) {
-    respond(impl_->run(*command, body));
+    respond(impl_->run(*command, std::move(body)));
     return;
   }
   impl_->post(*command, std::move(body), std::move(respond));

@@ -32,7 +32,10 @@ std::string saved(const fs::path& path) {
   return path.string();
 }
 
+// Checked like an audit PDF, so no page bytes that are not a PDF land on disk
+// under a .pdf name.
 Result<Text, ReportError> save_report_pdf(const Text& company, const Text& year, const Bytes& bytes) {
+  if (auto checked = report::check_pdf_bytes(as_chars(bytes)); !checked) return unexpected(checked.error());
   auto path = report::write_draft_report(company, year, as_chars(bytes));
   if (!path) return unexpected(path.error());
   return saved(*path);

@@ -3,6 +3,7 @@
 // texts whichever way it is read.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +11,16 @@
 #include <nlohmann/json.hpp>
 
 #include "core/result.h"
+#include "modules/report/pdf_bytes.h"
 
 namespace orv::app {
+
+// The largest body either transport takes, checked before a byte of it is
+// read or parsed. The largest argument is an audit PDF at its size limit sent
+// as a JSON array of numbers, at most four characters a byte ("255,"); the
+// rest of the arguments fit in the 64 KiB beside it.
+inline constexpr std::size_t kMaxBodyBytes = 4 * report::kPdfByteLimit + 64 * 1024;
+inline constexpr std::string_view kBodyTooLarge = "the command's arguments are too large";
 
 // Deeper bodies are refused before parsing: the readers and writers walk
 // values recursively, and no command takes anything near this deep.
@@ -19,9 +28,11 @@ inline constexpr int kMaxBodyDepth = 256;
 
 inline constexpr std::string_view kBodyNotJson = "the command's arguments are not valid JSON";
 
-// The refusal of a body too deep to parse, or nothing.
+// The refusal of a body too large or too deep to parse, or nothing.
 std::optional<std::string> refuse_before_parsing(std::string_view text);
 
+// The value, its long argument lists of small integers held as bytes (see
+// JsonValueBuilder).
 Result<nlohmann::json, std::string> parse_json_body(std::string_view text);
 
 // The refusal parse_json_body would give, without building the value.

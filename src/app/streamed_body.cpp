@@ -3,50 +3,12 @@
 #include <algorithm>
 
 #include "app/json_body.h"
+#include "app/json_value_builder.h"
 
 namespace orv::app {
 namespace {
 
 using nlohmann::json;
-
-// Builds one JSON value from the events of its containers, as the tree
-// parser would (an object's repeated key keeps its last value).
-class ValueBuilder {
- public:
-  bool active() const { return !open_.empty(); }
-
-  void begin(json container) {
-    value_ = std::move(container);
-    open_.assign(1, &value_);
-  }
-  void key(std::string key) { key_ = std::move(key); }
-  void add(json value) { slot() = std::move(value); }
-  void open(json container) {
-    json& added = slot();
-    added = std::move(container);
-    open_.push_back(&added);
-  }
-  // True when the outermost container has just closed.
-  bool close() {
-    open_.pop_back();
-    return open_.empty();
-  }
-  json take() { return std::move(value_); }
-
- private:
-  json& slot() {
-    json& parent = *open_.back();
-    if (parent.is_array()) {
-      parent.push_back(nullptr);
-      return parent.back();
-    }
-    return parent[key_];
-  }
-
-  json value_;
-  std::vector<json*> open_;
-  std::string key_;
-};
 
 // The element count of each top-level member whose value is an array, by the
 // key as written (escapes left as they are), the last of a repeated key kept.
@@ -152,7 +114,7 @@ class Handler final : public nlohmann::json_sax<json> {
   bool start_array(std::size_t) override { return open(json::array()); }
 
   bool key(string_t& k) override {
-    if (builder_.active()) {
+    if (builder_.building()) {
       builder_.key(std::move(k));
     } else if (place_ == Place::TopObject) {
       top_key_ = std::move(k);
@@ -187,7 +149,7 @@ class Handler final : public nlohmann::json_sax<json> {
   }
 
   bool value(json v) {
-    if (builder_.active()) {
+    if (builder_.building()) {
       builder_.add(std::move(v));
       return true;
     }
@@ -212,7 +174,7 @@ class Handler final : public nlohmann::json_sax<json> {
   }
 
   bool open(json container) {
-    if (builder_.active()) {
+    if (builder_.building()) {
       builder_.open(std::move(container));
       return true;
     }
@@ -255,7 +217,7 @@ class Handler final : public nlohmann::json_sax<json> {
   }
 
   bool close() {
-    if (builder_.active()) {
+    if (builder_.building()) {
       if (builder_.close()) finish_building();
       return true;
     }
@@ -283,7 +245,10 @@ class Handler final : public nlohmann::json_sax<json> {
 
   void start_building(json container, Target target) {
     target_ = target;
-    builder_.begin(std::move(container));
+    // A member of the body is an argument: its list of small integers is held as bytes.
+    builder_.start(target == Target::Rest ? JsonValueBuilder::Arguments::Itself
+                                          : JsonValueBuilder::Arguments::Nowhere);
+    builder_.open(std::move(container));
   }
 
   void finish_building() {
@@ -312,7 +277,7 @@ class Handler final : public nlohmann::json_sax<json> {
   ListSink* list_ = nullptr;
   ObjectMembers members_;
   std::string member_key_;
-  ValueBuilder builder_;
+  JsonValueBuilder builder_;
   Target target_ = Target::Nothing;
 };
 

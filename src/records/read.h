@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -61,6 +62,23 @@ ReadResult<std::optional<T>> read(const nlohmann::json& value, Tag<std::optional
 
 template <class T>
 ReadResult<std::vector<T>> read(const nlohmann::json& value, Tag<std::vector<T>>) {
+  if (value.is_binary()) {
+    // A long list of integers from 0 to 255, which the body parser keeps as
+    // bytes: read as the list it was.
+    const auto& bytes = value.get_binary();
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+      return std::vector<T>(bytes.begin(), bytes.end());
+    } else {
+      std::vector<T> out;
+      out.reserve(bytes.size());
+      for (const std::uint8_t byte : bytes) {
+        auto item = read(nlohmann::json(byte), Tag<T>{});
+        if (!item) return unexpected(std::move(item.error()));
+        out.push_back(std::move(*item));
+      }
+      return out;
+    }
+  }
   if (!value.is_array()) return unexpected(invalid_type(value, kExpectSequence));
   std::vector<T> out;
   out.reserve(value.size());

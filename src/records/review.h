@@ -182,6 +182,7 @@ struct SituationFinancials {
   std::int64_t cashCents{};
   std::int64_t retainedEarningsCents{};
   std::int64_t lastYearRevenueCents{};
+  std::int64_t lastYearExpensesCents{};  // the base of the expense growth; the screen edits it too
   std::int64_t lastYearNetCents{};
   std::string message;
   std::optional<std::int64_t> revenueGrowthPct;
@@ -199,6 +200,7 @@ struct SituationFinancials {
                       field("cashCents", &SituationFinancials::cashCents),
                       field("retainedEarningsCents", &SituationFinancials::retainedEarningsCents),
                       field("lastYearRevenueCents", &SituationFinancials::lastYearRevenueCents),
+                      field("lastYearExpensesCents", &SituationFinancials::lastYearExpensesCents),
                       field("lastYearNetCents", &SituationFinancials::lastYearNetCents),
                       field("message", &SituationFinancials::message),
                       field("revenueGrowthPct", &SituationFinancials::revenueGrowthPct),

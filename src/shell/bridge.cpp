@@ -44,12 +44,9 @@ class PendingReply {
       reject(answer.json);
       return;
     }
-    JSCValue* value = jsc_value_new_from_json(context_, answer.json.c_str());
-    if (!value) {
-      webkit_script_message_reply_return_error_message(
-          reply_, error_json("the command's answer is not valid JSON").c_str());
-      return;
-    }
+    // The answer's JSON text as it is; the page script parses it (cheaper
+    // than building the value here and copying it across).
+    JSCValue* value = jsc_value_new_string(context_, answer.json.c_str());
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }
@@ -87,36 +84,49 @@ bool has_property(JSCValue* object, const char* name) {
   return jsc_value_object_has_property(object, name);
 }
 
+// A text's length in UTF-16 units, read without converting the text. Each
+// unit is at least one byte of UTF-8, so a text longer than the body cap is
+// over it whatever it holds.
+double text_length(JSCValue* text) {
+  JSCValue* length = jsc_value_object_get_property(text, "length");
+  const double units = jsc_value_is_number(length) ? jsc_value_to_double(length) : 0;
+  g_object_unref(length);
+  return units;
+}
+
+bool over_body_cap(JSCValue* text) { return text_length(text) > static_cast<double>(app::kMaxBodyBytes); }
+
 // Raw bytes travel as a text of code points 0 to 255, one a byte (WebKit's
 // message passing turns typed arrays into plain objects). Nothing when the
-// message carries no such text.
-std::optional<app::RawBytes> raw_property(JSCValue* object) {
-  JSCValue* value = jsc_value_object_get_property(object, "raw");
-  std::optional<std::string> text;
-  if (jsc_value_is_string(value)) {
-    // As bytes with their length: the text may hold U+0000.
-    GBytes* utf8 = jsc_value_to_string_as_bytes(value);
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(utf8, &size));
-    text = std::string(data ? data : "", data ? size : 0);
-    g_bytes_unref(utf8);
-  }
-  g_object_unref(value);
-  if (!text) return std::nullopt;
+// text holds anything else.
+std::optional<app::RawBytes> raw_bytes(JSCValue* value) {
+  // As bytes with their length: the text may hold U+0000.
+  GBytes* utf8 = jsc_value_to_string_as_bytes(value);
+  gsize size = 0;
+  const auto* text = static_cast<const unsigned char*>(g_bytes_get_data(utf8, &size));
   app::RawBytes raw;
-  raw.bytes.reserve(text->size());
-  for (size_t i = 0; i < text->size(); ++i) {
-    const auto lead = static_cast<unsigned char>((*text)[i]);
+  raw.bytes.reserve(size);
+  bool valid = true;
+  for (gsize i = 0; i < size && valid; ++i) {
+    const unsigned char lead = text[i];
     if (lead < 0x80) {
       raw.bytes += static_cast<char>(lead);
       continue;
     }
     // U+0080 to U+00FF are the two-byte sequences C2 xx and C3 xx.
-    if ((lead != 0xC2 && lead != 0xC3) || i + 1 >= text->size()) return std::nullopt;
-    const auto next = static_cast<unsigned char>((*text)[++i]);
-    raw.bytes += static_cast<char>(((lead & 0x1F) << 6) | (next & 0x3F));
+    valid = (lead == 0xC2 || lead == 0xC3) && i + 1 < size;
+    if (valid) raw.bytes += static_cast<char>(((lead & 0x1F) << 6) | (text[++i] & 0x3F));
   }
+  g_bytes_unref(utf8);
+  if (!valid) return std::nullopt;
   return raw;
+}
+
+// The JSON argument text (empty when the message carries none).
+std::string json_text(JSCValue* value) {
+  if (!jsc_value_is_string(value)) return {};
+  std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), g_free);
+  return text ? std::string(text.get()) : std::string();
 }
 
 }  // namespace
@@ -179,15 +189,32 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     return;
   }
 
+  // The arguments: checked against the cap before a byte is copied out.
   app::Body body;
-  if (auto raw = raw_property(message)) {
-    body = std::move(*raw);
-  } else if (has_property(message, "raw")) {
-    pending->answer({false, error_json("the command's raw bytes are malformed")});
-    return;
+  JSCValue* payload = jsc_value_object_get_property(message, "json");
+  const bool is_raw = jsc_value_is_undefined(payload) && has_property(message, "raw");
+  if (is_raw) {
+    g_object_unref(payload);
+    payload = jsc_value_object_get_property(message, "raw");
+  }
+  std::optional<std::string> refused;
+  if (jsc_value_is_string(payload) && over_body_cap(payload)) {
+    refused = app::kBodyTooLarge;
+  } else if (is_raw) {
+    auto raw = jsc_value_is_string(payload) ? raw_bytes(payload) : std::nullopt;
+    if (raw) {
+      body = std::move(*raw);
+    } else {
+      refused = "the command's raw bytes are malformed";
+    }
   } else {
     // Parsed by the dispatcher on the command's thread, not here on the window's.
-    body = app::JsonText{text_property(message, "json").value_or("")};
+    body = app::JsonText{json_text(payload)};
+  }
+  g_object_unref(payload);
+  if (refused) {
+    pending->answer({false, error_json(*refused)});
+    return;
   }
 
   invoke_(*name, std::move(body), [pending](app::Answer answer) {

@@ -2,7 +2,9 @@
 // to a script-message handler with reply; each call goes to the dispatcher
 // and its one answer resolves or rejects the page's promise on the window's
 // thread. Each page load carries its own token; calls with any other are
-// refused.
+// refused, and so are arguments over app::kMaxBodyBytes, before a byte of
+// them is copied out of WebKit. Commands never run on the window's thread
+// (see Dispatcher::submit).
 #pragma once
 
 #include <webkit2/webkit2.h>

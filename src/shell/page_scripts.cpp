@@ -19,8 +19,10 @@ namespace {
 // the back end. The token stays inside this closure; the page never sees it.
 //
 // To the shell each call is one message { token, cmd, json } or
-// { token, cmd, raw } (raw: the bytes as a text of code points 0 to 255). WebKit rejects with an Error whose message is the
-// error's JSON text; invoke turns it back into the plain string.
+// { token, cmd, raw } (raw: the bytes as a text of code points 0 to 255). The
+// shell answers with the result's JSON text, which invoke parses; WebKit
+// rejects with an Error whose message is the error's JSON text, which invoke
+// turns back into the plain string.
 constexpr std::string_view kBridge = R"JS(
   const handler = window.webkit && window.webkit.messageHandlers &&
                   window.webkit.messageHandlers.orvelline;
@@ -55,10 +57,17 @@ constexpr std::string_view kBridge = R"JS(
     return { token, cmd, json: JSON.stringify(args === undefined || args === null ? {} : args) };
   };
 
-  const invoke = (cmd, args) =>
-    new Promise((resolve) => resolve(post(message(String(cmd), args)))).catch((reason) => {
+  const invoke = (cmd, args) => {
+    let sent;
+    try {
+      sent = post(message(String(cmd), args));
+    } catch (reason) {
+      return Promise.reject(errorText(reason));
+    }
+    return sent.then(JSON.parse, (reason) => {
       throw errorText(reason);
     });
+  };
 
   Object.defineProperty(window, '__ORVELLINE__', {
     value: Object.freeze({ transport: 'webkit', invoke }),

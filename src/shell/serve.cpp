@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <future>
-#include <mutex>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +21,7 @@
 #include "shell/app_context.h"
 #include "shell/assets.h"
 #include "shell/content_policy.h"
+#include "shell/guarded_server.h"
 #include "shell/token.h"
 
 namespace orv::shell {
@@ -87,14 +87,13 @@ bool accepts_brotli(const httplib::Request& req) {
 
 class Server {
  public:
-  Server(app::Dispatcher& dispatcher, std::string token) : dispatcher_(dispatcher), token_(std::move(token)) {
-    http_.set_tcp_nodelay(true);
-    http_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-      if (host_allowed(req)) return httplib::Server::HandlerResponse::Unhandled;
-      answer_text(res, 403, "requests must be addressed to this server");
-      return httplib::Server::HandlerResponse::Handled;
-    });
-    http_.Post(R"(/ipc/(.+))", [this](const httplib::Request& req, httplib::Response& res) { call(req, res); });
+  Server(app::Dispatcher& dispatcher, std::string token)
+      : dispatcher_(dispatcher),
+        token_(std::move(token)),
+        http_(ConnectionLimits{}, [this](const httplib::Request& req, httplib::Response& res) { return admit(req, res); }) {
+    http_.set_payload_max_length(app::kMaxBodyBytes);
+    http_.Post(R"(/ipc/(.+))", [this](const httplib::Request& req, httplib::Response& res,
+                                      const httplib::ContentReader& read_body) { call(req, res, read_body); });
     http_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) { asset(req, res); });
   }
 
@@ -109,22 +108,58 @@ class Server {
   void stop() { http_.stop(); }
 
  private:
+  using HandlerResponse = httplib::Server::HandlerResponse;
+
+  static HandlerResponse refuse(httplib::Response& res, int status, std::string_view text) {
+    answer_text(res, status, text);
+    return HandlerResponse::Handled;
+  }
+
+  // Runs once a request's head is in, before any of its body is read: only
+  // commands carry a body, with the token and a stated length within the cap.
+  HandlerResponse admit(const httplib::Request& req, httplib::Response& res) const {
+    if (!host_allowed(req)) return refuse(res, 403, "requests must be addressed to this server");
+    if (req.method == "GET" || req.method == "HEAD") return HandlerResponse::Unhandled;
+    if (req.method != "POST" || !req.path.starts_with("/ipc/")) return refuse(res, 404, "not found");
+    if (!same_token(req.get_header_value(kTokenHeader), token_)) return refuse(res, 403, "missing or wrong token");
+    if (req.has_header("Transfer-Encoding") || !req.has_header("Content-Length")) {
+      return refuse(res, 411, "a command's body must state its length (Content-Length)");
+    }
+    const std::string length_text = req.get_header_value("Content-Length");
+    std::size_t length = 0;
+    const auto [end, error] = std::from_chars(length_text.data(), length_text.data() + length_text.size(), length);
+    if (error == std::errc::result_out_of_range) return refuse(res, 413, app::kBodyTooLarge);
+    if (error != std::errc() || end != length_text.data() + length_text.size()) {
+      return refuse(res, 400, "the Content-Length is not a number");
+    }
+    if (length > app::kMaxBodyBytes) return refuse(res, 413, app::kBodyTooLarge);
+    return HandlerResponse::Unhandled;
+  }
+
   bool host_allowed(const httplib::Request& req) const {
     const std::string host = ascii_lower(req.get_header_value("Host"));
     return std::find(allowed_hosts_.begin(), allowed_hosts_.end(), host) != allowed_hosts_.end();
   }
 
-  void call(const httplib::Request& req, httplib::Response& res) {
-    if (!same_token(req.get_header_value(kTokenHeader), token_)) {
-      answer_text(res, 403, "missing or wrong token");
+  void call(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read_body) {
+    // Admitted: the stated length is within the cap, so it is read whole at once.
+    std::string text;
+    text.reserve(req.get_header_value<std::uint64_t>("Content-Length"));
+    const bool whole = read_body([&text](const char* data, size_t size) {
+      text.append(data, size);
+      return true;
+    });
+    if (!whole) {
+      answer_text(res, 400, "the command's arguments did not arrive whole");
       return;
     }
     const std::string name = req.matches[1];
     app::Body body;
     if (req.get_header_value("Content-Type").starts_with("application/octet-stream")) {
-      body = app::RawBytes{req.body};
+      body = app::RawBytes{std::move(text)};
     } else {
-      body = app::JsonText{req.body.empty() ? std::string("{}") : req.body};
+      if (text.empty()) text = "{}";
+      body = app::JsonText{std::move(text)};
     }
 
     // As in the window: synchronous commands one at a time in arrival order,
@@ -143,8 +178,11 @@ class Server {
       answer_text(res, 404, "not found");
       return;
     }
-    // Loading the page is a reload: the back end signs out, as in the window.
-    if (file->path == "index.html") dispatcher_.submit_sign_out();
+    // Loading the page with this run's token is a reload: the back end signs
+    // out, as in the window. Any other load of the page changes nothing.
+    if (file->path == "index.html" && req.has_param("token") && same_token(req.get_param_value("token"), token_)) {
+      dispatcher_.submit_sign_out();
+    }
     res.set_header("Vary", "Accept-Encoding");
     res.set_header("Content-Security-Policy", kContentSecurityPolicy);
     if (accepts_brotli(req)) {
@@ -168,8 +206,8 @@ class Server {
 
   app::Dispatcher& dispatcher_;
   std::string token_;
-  httplib::Server http_;
   std::vector<std::string> allowed_hosts_;  // set once bound, before any request
+  GuardedServer http_;
 };
 
 std::optional<int> parse_port(const std::string& text) {

@@ -1,15 +1,20 @@
 // The loopback test mode: the stored front end and the dispatcher over HTTP on
 // 127.0.0.1 only, for browser tests and front-end development.
 //
-//   GET /, GET /<asset>         the stored page and its files (no token)
+//   GET /, GET /<asset>         the stored page and its files (no token);
+//                               GET /?token=<token> also signs the back end
+//                               out, as a reload of the window does
 //   POST /ipc/<command>         header X-Orvelline-Token: <token>; the body is
 //                               the JSON argument object, or raw bytes sent
-//                               as application/octet-stream; the name is
-//                               percent-decoded. 200 with the JSON answer or
-//                               400 with the JSON error text.
+//                               as application/octet-stream, with its
+//                               Content-Length, at most app::kMaxBodyBytes;
+//                               the name is percent-decoded. 200 with the JSON
+//                               answer or 400 with the JSON error text.
 //
-// A request with a missing or wrong token, or a Host other than this server,
-// answers 403. The first line on stdout, flushed at once, is
+// Every refusal is decided from the request's head, before its body is read:
+// 403 for a Host other than this server or a missing or wrong token, 411 for
+// a body of no stated length, 413 for one over the cap, 431 for a head over
+// its bounds. The first line on stdout, flushed at once, is
 //   ORVELLINE_SERVE http://127.0.0.1:<port>/?token=<token>
 #pragma once
 

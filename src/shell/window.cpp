@@ -1,5 +1,6 @@
 #include "shell/window.h"
 
+#include "shell/rendering_mode.h"
 #include "shell/uri_scheme.h"
 
 namespace orv::shell {
@@ -34,12 +35,15 @@ Result<std::unique_ptr<Window>, std::string> Window::open(const AppContext& cont
   self->content_ = webkit_user_content_manager_new();
   self->bridge_ = std::make_unique<Bridge>(self->content_, self->hooks_.invoke);
 
+  WebKitSettings* settings = rendering_settings();
   self->view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
                                                                self->web_context_, "user-content-manager",
-                                                               self->content_, nullptr)));
+                                                               self->content_, "settings", settings, nullptr)));
+  g_object_unref(settings);
   if (!self->view_) return unexpected(std::string("the web view could not be created"));
   g_signal_connect(self->view_, "decide-policy", G_CALLBACK(on_decide_policy), self.get());
   g_signal_connect(self->view_, "load-changed", G_CALLBACK(on_load_changed), self.get());
+  self->drops_ = std::make_unique<WindowDrops>(self->view_);
 
   self->window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!self->window_) return unexpected(std::string("the window could not be created"));
@@ -50,9 +54,10 @@ Result<std::unique_ptr<Window>, std::string> Window::open(const AppContext& cont
   gtk_window_set_default_size(window, context.window.width, context.window.height);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(self->view_));
   g_signal_connect(self->window_, "destroy", G_CALLBACK(on_destroy), self.get());
-  gtk_widget_show_all(self->window_);
-
+  // The page starts loading (WebKit's processes starting) while the window
+  // is being shown.
   webkit_web_view_load_uri(self->view_, page_uri(context.window.page).c_str());
+  gtk_widget_show_all(self->window_);
   return self;
 }
 
@@ -66,6 +71,7 @@ Window::~Window() {
     g_signal_handlers_disconnect_by_data(view_, this);
     g_object_unref(view_);
   }
+  drops_.reset();
   bridge_.reset();
   if (content_) g_object_unref(content_);
   if (web_context_) g_object_unref(web_context_);

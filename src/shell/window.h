@@ -14,6 +14,7 @@
 #include "core/result.h"
 #include "shell/app_context.h"
 #include "shell/bridge.h"
+#include "shell/window_drops.h"
 
 namespace orv::shell {
 
@@ -35,6 +36,7 @@ class Window {
 
   GtkWindow* gtk_window() const { return GTK_WINDOW(window_); }
   WebKitWebView* web_view() const { return view_; }
+  WindowDrops& drops() { return *drops_; }
 
   // The address of a page of the stored front end.
   static std::string page_uri(const std::string& page);
@@ -51,6 +53,7 @@ class Window {
   WebKitWebContext* web_context_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   std::unique_ptr<Bridge> bridge_;
+  std::unique_ptr<WindowDrops> drops_;
 };
 
 }  // namespace orv::shell

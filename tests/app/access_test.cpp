@@ -18,7 +18,7 @@ namespace {
 using test::call;
 using test::err;
 
-enum class Rule { Anyone, Setup, Admin, Staff, SignedIn, AuditorOrAdmin, SecretaryOrAdmin };
+enum class Rule { Anyone, Setup, Admin, Staff, SignedIn, AuditorOrAdmin, SecretaryOrAdmin, AccountantOrAdmin };
 
 struct Row {
   const char* command;
@@ -55,6 +55,7 @@ const std::vector<Row> kRows = {
     {"eng_ocr_image", R"({"path":""})", Rule::Staff},
     {"eng_list_documents", R"({"clientId":987654})", Rule::Staff},
     {"eng_sign_off", R"({"req":{"clientId":987654,"auditorUserId":{self}}})", Rule::AuditorOrAdmin},
+    {"intake_completeness", R"({"clientId":987654})", Rule::Staff},
     // Staff in scope or a client on its own client: every role, for a client
     // id that names nothing (who reaches which client: client_scope_test).
     {"eng_update_client", R"({"clientId":987654,"email":null})", Rule::SignedIn},
@@ -72,6 +73,17 @@ const std::vector<Row> kRows = {
     {"sec_seed_deadlines", R"({"clientId":987654})", Rule::SecretaryOrAdmin},
     {"sec_notify_client", R"({"filingId":987654})", Rule::SecretaryOrAdmin},
     {"sec_validate_filing", R"({"filingId":987654,"provider":"groq"})", Rule::SecretaryOrAdmin},
+    {"acc_preview", R"({"clientId":987654})", Rule::Staff},
+    {"sit_preview", R"({"clientId":987654})", Rule::Staff},
+    // Accountant or admin, in scope (who reaches which client: accounts_preview_test).
+    {"acc_save_review", R"({"req":{"clientId":987654,"itemOverrides":{},"userId":{self}}})", Rule::AccountantOrAdmin},
+    {"acc_release", R"({"clientId":987654,"userId":{self}})", Rule::AccountantOrAdmin},
+    {"sit_save_figures", R"({"req":{"clientId":987654,"figures":{"revenueCents":0,"expensesCents":0,"netCents":0,)"
+                         R"("cashCents":0,"retainedEarningsCents":0,"lastYearRevenueCents":0,)"
+                         R"("lastYearExpensesCents":0,"lastYearNetCents":0},"userId":{self}}})",
+     Rule::AccountantOrAdmin},
+    {"sit_confirm_preview", R"({"clientId":987654,"userId":{self}})", Rule::AccountantOrAdmin},
+    {"sit_validate_compliance", R"({"clientId":987654,"userId":{self}})", Rule::AccountantOrAdmin},
     {"auth_logout", "{}", Rule::Anyone},
 };
 
@@ -98,9 +110,12 @@ std::optional<std::string> expected_refusal(Rule rule, const std::string& caller
       if (nobody) return "sign in first";
       return std::nullopt;
     case Rule::AuditorOrAdmin:
-    case Rule::SecretaryOrAdmin: {
+    case Rule::SecretaryOrAdmin:
+    case Rule::AccountantOrAdmin: {
       if (nobody) return "sign in first";
-      const char* role = rule == Rule::AuditorOrAdmin ? "auditor" : "secretary";
+      const char* role = rule == Rule::AuditorOrAdmin     ? "auditor"
+                         : rule == Rule::SecretaryOrAdmin ? "secretary"
+                                                          : "accountant";
       if (caller == "admin" || caller == role) return std::nullopt;
       return "the " + caller + " role may not use " + command;
     }

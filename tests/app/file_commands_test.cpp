@@ -118,6 +118,21 @@ TEST_F(FileCommands, ReportPdfGoesToTheReportsFolderUnderACleanName) {
   EXPECT_EQ(read_file(expected), kPdf);
 }
 
+// The draft is checked like an audit PDF: page bytes that are not a PDF never
+// reach the disk under a .pdf name, and an earlier draft stays as it was.
+TEST_F(FileCommands, ReportPdfRefusesWhatIsNotAPdf) {
+  sign_in();
+  const auto expected = sandbox.root() / "reports" / "Acme-financial-statements-2025-draft.pdf";
+  const auto save = [&](const std::string& bytes) {
+    return call(dispatcher, "save_report_pdf",
+                nlohmann::json{{"company", "Acme"}, {"year", "2025"}, {"bytes", bytes_json(bytes)}}.dump());
+  };
+  ASSERT_EQ(save(kPdf), ok_path(expected));
+  EXPECT_EQ(save(""), err("refusing to save an empty PDF"));
+  EXPECT_EQ(save("<html>%PDF"), err("refusing to save data that is not a PDF (missing %PDF magic)"));
+  EXPECT_EQ(read_file(expected), kPdf);
+}
+
 TEST_F(FileCommands, WebBuildExportCopiesTheTreeOrSaysWhyNot) {
   sandbox.env().set("ORVELLINE_RESOURCE_DIR", resources().string());
   sign_in();

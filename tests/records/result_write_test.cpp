@@ -164,7 +164,8 @@ TEST(WriteReviewRecords, Golden) {
             std::string(R"({"client":)") + kClientJson +
                 R"(,"entityClass":"","entityLabel":"","outOfScope":false,"items":[],"summary":"",)"
                 R"("financial":{"revenueCents":0,"expensesCents":0,"netCents":0,"cashCents":0,)"
-                R"("retainedEarningsCents":0,"lastYearRevenueCents":0,"lastYearNetCents":0,"message":"m",)"
+                R"("retainedEarningsCents":0,"lastYearRevenueCents":0,"lastYearExpensesCents":0,"lastYearNetCents":0,)"
+                R"("message":"m",)"
                 R"("revenueGrowthPct":-50,"expenseGrowthPct":null,"netGrowthPct":null,"cashFlow":"",)"
                 R"("cashFlowMessage":"","retainedEarningsNote":""},"notes":[{"category":"payroll",)"
                 R"("severity":"info","title":"T","body":"B"}],"previewConfirmed":false,)"

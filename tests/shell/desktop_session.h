@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,7 +55,6 @@ inline DesktopSession* desktop_session() {
   static DesktopSession session;
   static const bool started = [] {
     session.sandbox.env().set("GSETTINGS_BACKEND", "memory");
-    session.sandbox.env().set("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
     install_recording_handler(session);
     if (!session.display.ok()) {
       session.error = session.display.error();
@@ -71,6 +71,37 @@ inline DesktopSession* desktop_session() {
 
 inline bool spin_until(const std::function<bool()>& done, int timeout_ms = 15000) {
   return shell::spin_main_loop_until(done, timeout_ms);
+}
+
+// Runs the body of an async JS function in the page and answers the JSON
+// text of what it returns ("script failed: ..." when it throws, empty when it
+// never finishes).
+inline std::string run_page_script(WebKitWebView* view, const std::string& body, int timeout_ms = 15000) {
+  struct Outcome {
+    bool done = false;
+    std::string json;
+  } outcome;
+  webkit_web_view_call_async_javascript_function(
+      view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* out = static_cast<Outcome*>(data);
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (value) {
+          char* text = jsc_value_to_json(value, 0);
+          out->json = text ? text : "undefined";
+          g_free(text);
+          g_object_unref(value);
+        } else {
+          out->json = std::string("script failed: ") + error->message;
+          g_error_free(error);
+        }
+        out->done = true;
+      },
+      &outcome);
+  spin_until([&] { return outcome.done; }, timeout_ms);
+  return outcome.json;
 }
 
 }  // namespace orv::test

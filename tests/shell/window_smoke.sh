@@ -14,7 +14,7 @@ if [[ ${2:-} != --on-display ]]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   export HOME=$work XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
-  export XDG_STATE_HOME=$work/state GSETTINGS_BACKEND=memory WEBKIT_DISABLE_DMABUF_RENDERER=1
+  export XDG_STATE_HOME=$work/state GSETTINGS_BACKEND=memory
   # GTK and WebKit keep caches to the end of the process; a sanitizer build
   # would report them as leaks at exit.
   export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0

@@ -7,18 +7,22 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/commands.h"
 #include "app/dispatcher.h"
+#include "app/json_body.h"
 #include "app/registry.h"
 #include "app/scripted_dialogs.h"
 #include "modules/auth/accounts.h"
@@ -54,6 +58,11 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libgallium\n"
          "leak:libatk\n"
          "leak:libsoup-3.0\n";
+}
+
+// The undefined-behaviour checker's suppressions (see the file).
+extern "C" const char* __ubsan_default_options() {
+  return "suppressions=" ORV_SOURCE_DIR "/tests/shell/ubsan.supp";
 }
 
 namespace orv::shell {
@@ -109,8 +118,8 @@ class WindowTest : public ::testing::Test {
   //   probe_slow (sync)     waits until the gate opens (10 s at most)
   //   probe_quick (async)   answers at once
   //   probe_painted (async) waits until the window's pixels show the page's
-  //                         marker colour (read on the window's thread), then
-  //                         opens the gate
+  //                         marker colour (read on the window's thread)
+  //   probe_release (async) opens the gate
   app::Registry with_probes() {
     auto r = app::app_registry();
     auto gate = gate_.get_future().share();
@@ -125,10 +134,35 @@ class WindowTest : public ::testing::Test {
         painted = run_on_main([this] { return shows_marker(); }).value_or(false);
         if (!painted) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
-      open_gate();
       return painted;
     }));
+    r.add(app::async("probe_release", app::access::anyone, [this] { open_gate(); }));
     return r;
+  }
+
+  // The number of distinct colours in a rectangle of the window as the X
+  // server holds it (0 when it cannot be read); the rectangle is also saved
+  // as a PNG into the build folder's screenshots to look at.
+  int distinct_colours(const json& rect, const std::string& picture) const {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(window_->gtk_window()));
+    GdkPixbuf* pixels = window ? gdk_pixbuf_get_from_window(window, rect["x"], rect["y"], rect["width"], rect["height"])
+                               : nullptr;
+    if (!pixels) return 0;
+    const std::filesystem::path dir = std::filesystem::path(ORV_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    gdk_pixbuf_save(pixels, (dir / picture).c_str(), "png", nullptr, nullptr);
+    std::set<std::uint32_t> colours;
+    const int channels = gdk_pixbuf_get_n_channels(pixels);
+    const int stride = gdk_pixbuf_get_rowstride(pixels);
+    const guchar* data = gdk_pixbuf_read_pixels(pixels);
+    for (int y = 0; y < gdk_pixbuf_get_height(pixels); ++y) {
+      for (int x = 0; x < gdk_pixbuf_get_width(pixels); ++x) {
+        const guchar* p = data + y * stride + x * channels;
+        colours.insert(std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]);
+      }
+    }
+    g_object_unref(pixels);
+    return static_cast<int>(colours.size());
   }
 
   // Whether the middle of the window, as the X server holds it, has the
@@ -144,33 +178,11 @@ class WindowTest : public ::testing::Test {
   }
 
   // Runs the body of an async JS function in the page and answers the JSON
-  // text of what it returns.
-  std::string run_js(const std::string& body) {
-    struct Outcome {
-      bool done = false;
-      std::string json;
-    } outcome;
-    webkit_web_view_call_async_javascript_function(
-        window_->web_view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-          auto* out = static_cast<Outcome*>(data);
-          GError* error = nullptr;
-          JSCValue* value =
-              webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-          if (value) {
-            char* text = jsc_value_to_json(value, 0);
-            out->json = text ? text : "undefined";
-            g_free(text);
-            g_object_unref(value);
-          } else {
-            out->json = std::string("script failed: ") + error->message;
-            g_error_free(error);
-          }
-          out->done = true;
-        },
-        &outcome);
-    EXPECT_TRUE(test::spin_until([&] { return outcome.done; })) << "script never finished: " << body;
-    return outcome.json;
+  // text of what it returns (waiting timeout_ms for it at most).
+  std::string run_js(const std::string& body, int timeout_ms = 15000) {
+    std::string answer = test::run_page_script(window_->web_view(), body, timeout_ms);
+    EXPECT_FALSE(answer.empty()) << "script never finished: " << body;
+    return answer;
   }
 
   // What the page's invoke settles with: {"ok": value} or {"err": reason, "type": typeof reason}.
@@ -229,6 +241,16 @@ TEST_F(WindowTest, ShowsTheStoredPageAsASecureOriginUnderThePolicy) {
   EXPECT_EQ(page["type"], "text/html; charset=utf-8");
   EXPECT_EQ(page["csp"], kContentSecurityPolicy);
   EXPECT_EQ(page["missing"], 404);
+
+  // The sign-in page as the window shows it, kept beside the build.
+  test::spin_until([] { return false; }, 500);  // let the last frame reach the screen
+  const std::filesystem::path shot = std::filesystem::path(ORV_BINARY_DIR) / "artifacts" / "sign-in.png";
+  std::filesystem::create_directories(shot.parent_path());
+  GdkPixbuf* pixels = gdk_pixbuf_get_from_window(gtk_widget_get_window(GTK_WIDGET(window_->gtk_window())), 0, 0,
+                                                 1280, 800);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_TRUE(gdk_pixbuf_save(pixels, shot.c_str(), "png", nullptr, nullptr));
+  g_object_unref(pixels);
 }
 
 // The PDF writer's library is a module of its own among the stored files,
@@ -388,6 +410,7 @@ TEST_F(WindowTest, ASlowCommandLeavesTheWindowPaintingAndAnswering) {
     document.body.appendChild(marker);
     const painted = await track('painted', invoke('probe_painted', {}));
     marker.remove();
+    await invoke('probe_release', {});
     return {quick, painted, slow: JSON.parse(await slow), after: await after, order};
   )JS"));
   EXPECT_EQ(outcome["quick"], "quick");
@@ -395,6 +418,21 @@ TEST_F(WindowTest, ASlowCommandLeavesTheWindowPaintingAndAnswering) {
   EXPECT_EQ(outcome["slow"], (json{{"onWindowThread", false}, {"gateOpened", true}}));
   EXPECT_EQ(outcome["after"], expected("greet", json{{"name", "after"}})["ok"]);
   EXPECT_EQ(outcome["order"], (json{"quick", "painted", "slow", "after"}));
+}
+
+TEST_F(WindowTest, ArgumentsOverTheCapAreRefusedUnread) {
+  // JSON arguments one character over the cap: refused with the text before
+  // the back end sees them (raw bytes are measured the same way).
+  last_body_ = json("untouched");
+  const std::string cap = std::to_string(app::kMaxBodyBytes);
+  const json outcome = json::parse(run_js(R"JS(
+    const invoke = window.__ORVELLINE__.invoke;
+    return await invoke('greet', {name: 'x'.repeat()JS" + cap + R"JS( - 10)}).then(() => 'answered', (e) => e);
+  )JS", 120000));
+  EXPECT_EQ(outcome, app::kBodyTooLarge);
+  const auto* untouched = std::get_if<json>(&last_body_);
+  ASSERT_NE(untouched, nullptr);
+  EXPECT_EQ(*untouched, "untouched");
 }
 
 TEST_F(WindowTest, CallsWithoutThisPagesTokenAreRefused) {
@@ -598,6 +636,108 @@ TEST_F(WindowTest, TheWorkingAreaReadsASpreadsheetAndAPdfInWorkersFromTheAppSche
       << outcome;
   EXPECT_EQ(outcome["origins"], json{"orvelline://localhost"});
   EXPECT_EQ(outcome["violations"], json::array());
+}
+
+TEST_F(WindowTest, TheSmeAssessmentShowsInItsPreview) {
+  // The page reaches step 5 as a person does, assesses a company on the real
+  // back end and renders the assessment: the preview must show a page, not an
+  // empty box. The view's own PDF viewer lays its page out with inline styles
+  // that the policy refuses in the frame too, so the pages are drawn by pdf.js
+  // on canvases here.
+  test::DataSandbox data;  // a database and evaluation log of this test's own
+  ASSERT_TRUE(auth::create_user({.username = "assessor",
+                                 .password = "Assessor-pass-1",
+                                 .displayName = "Window Assessor",
+                                 .email = std::nullopt,
+                                 .role = "accountant",
+                                 .firmId = std::nullopt}));
+  const json shown = json::parse(run_js(std::string(kPersonHelpers) + R"JS(
+    const violations = [];
+    document.addEventListener('securitypolicyviolation', (e) => violations.push(`${e.violatedDirective} ${e.blockedURI}`));
+    const shows = (text) => document.body.innerText.includes(text);
+    const stepButton = (label) => [...document.querySelectorAll('nav button')].find((b) => b.textContent.includes(label));
+    const field = (label, nth = 0) => {
+      const labels = [...document.querySelectorAll('label')].filter((l) => l.textContent.trim().startsWith(label));
+      const found = labels[nth];
+      return found && (found.htmlFor ? document.getElementById(found.htmlFor) : found.querySelector('input, select'));
+    };
+    const fill = (input, text) => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, text);
+      input.dispatchEvent(new Event('input', {bubbles: true}));
+    };
+
+    await until(() => button('Sign in'));
+    type('username', 'assessor');
+    type('password', 'Assessor-pass-1');
+    button('Sign in').click();
+    if (!await until(() => button('Working area'), 30)) return {step: 'sign-in', page: document.body.innerText};
+    button('Working area').click();
+    if (!await until(() => document.querySelector('input[type=file]'), 30)) return {step: 'step 1', page: document.body.innerText};
+    const files = new DataTransfer();
+    files.items.add(new File(['Invoice No,Amount,Date\nINV-1,10.00,05/06/2025\n'], 'ledger.csv'));
+    const input = document.querySelector('input[type=file]');
+    input.files = files.files;
+    input.dispatchEvent(new Event('change', {bubbles: true}));
+    if (!await until(() => button('Continue →') && !button('Continue →').disabled, 30)) return {step: 'reading', page: document.body.innerText};
+    button('Continue →').click();
+    if (!await until(() => field('Company name'))) return {step: 'step 2', page: document.body.innerText};
+    fill(field('Company name'), 'Cahaya Sdn Bhd');
+    fill(field('Financial year end'), '31/12/2025');
+    if (!await until(() => button('Check compliance →') && !button('Check compliance →').disabled)) return {step: 'profile', page: document.body.innerText};
+    button('Check compliance →').click();
+    if (!await until(() => stepButton('5 · SME triage')?.getAttribute('aria-disabled') !== 'true', 30)) return {step: 'step 3', page: document.body.innerText};
+    stepButton('5 · SME triage').click();
+    if (!await until(() => shows('Step 5 · SME audit-exemption triage'))) return {step: 'step 5', page: document.body.innerText};
+
+    field('New company (no prior year)').click();
+    fill(field('Revenue'), '1,500,399.00');
+    fill(field('Total assets'), '2,332,012.55');
+    fill(field('Profit before tax'), '75,146.55');
+    button('Run SSM exemption assessment').click();
+    if (!await until(() => button('Render assessment PDF'), 30)) return {step: 'assessing', page: document.body.innerText};
+    button('Render assessment PDF').click();
+    const title = 'SME audit-exemption assessment';
+    const preview = () => document.querySelector(`iframe[title="${title}"], canvas[aria-label="${title}, page 1"]`);
+    if (!await until(preview, 30)) return {step: 'rendering', page: document.body.innerText};
+    const shownAs = preview().tagName.toLowerCase();
+    // pdf.js draws the page after adding its canvas: wait until its text shows.
+    const drawn = () => {
+      const canvas = preview();
+      if (canvas.tagName !== 'CANVAS' || canvas.width === 0) return true;
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, Math.min(canvas.height, 400)).data;
+      const colours = new Set();
+      for (let i = 0; i < data.length && colours.size <= 32; i += 4) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+      return colours.size > 32;
+    };
+    await until(drawn, 30);
+    preview().scrollIntoView({block: 'start'});
+
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const box = preview().getBoundingClientRect();
+    const x = Math.max(0, Math.round(box.left)), y = Math.max(0, Math.round(box.top));
+    return {
+      shownAs,
+      rect: {x, y, width: Math.min(Math.round(box.width), innerWidth - x), height: Math.min(Math.round(box.height), innerHeight - y, 400)},
+      violations,
+    };
+  )JS", 90000));
+  ASSERT_TRUE(shown.contains("rect")) << shown;
+  EXPECT_EQ(shown["shownAs"], "canvas") << shown;
+  EXPECT_EQ(shown["violations"], json::array()) << shown;
+  ASSERT_GT(shown["rect"]["width"].get<int>(), 200) << shown;
+  ASSERT_GT(shown["rect"]["height"].get<int>(), 200) << shown;
+  // A drawn page: white paper, dark text and its anti-aliased edges, a red
+  // band; an empty box would be one or two colours.
+  const int colours = distinct_colours(shown["rect"], "window-sme-preview.png");
+  EXPECT_GT(colours, 16) << shown << " colours: " << colours;
+
+  // Signed out again, so no call of this page is still under way when the
+  // window closes.
+  run_js(std::string(kPersonHelpers) + R"JS(
+    button('Log out').click();
+    await until(() => button('Sign in'));
+    return true;
+  )JS");
 }
 
 TEST_F(WindowTest, ExportingTheWebBuildOpensTheExportedFolder) {

@@ -22,6 +22,7 @@ const ROLES = [
     title: 'Accountant dashboard',
     welcome: 'Welcome back, Demo Accountant · Trial Audit Firm',
     tabs: ['Preview dashboard', 'Bulk intake', 'Clients & documents'],
+    firstScreen: 'Accountant · Preview Dashboard',
     viewButton: 'Working area',
     yourRole: 'Accountant — upload documents, review the company situation, confirm compliance and release to the auditor.',
   },
@@ -99,8 +100,12 @@ describe('role dashboards against the back end', () => {
       assert.deepEqual(await tabs.allTextContents(), role.tabs, role.username);
       if (role.tabs.length) {
         assert.deepEqual(await page.getByRole('tab', { selected: true }).allTextContents(), [role.tabs[0]]);
-        // The screens of these tabs are not part of this build: the panel is empty.
-        assert.equal(await page.getByRole('tabpanel').innerHTML(), '');
+        if (role.firstScreen) {
+          await page.getByRole('tabpanel').getByRole('heading', { name: role.firstScreen, exact: true }).waitFor();
+        } else {
+          // A screen not part of this build leaves its panel empty.
+          assert.equal(await page.getByRole('tabpanel').innerHTML(), '');
+        }
       }
 
       const viewButtons = header().getByRole('button', { name: /^(Working area|Dashboard)$/ });

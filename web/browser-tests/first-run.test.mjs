@@ -2,7 +2,9 @@
 // The sign-in screen asks for the demo passwords, stores them and seeds.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, test } from 'node:test';
-import { isIpc, openSignIn, recordCommands, saveScreenshot, signInAs, startServedPage } from './harness.mjs';
+import {
+  isIpc, openSignIn, passwordHashMillis, recordCommands, saveScreenshot, signInAs, startServedPage,
+} from './harness.mjs';
 
 describe('first run against a fresh back end', () => {
   let session;
@@ -51,7 +53,10 @@ describe('first run against a fresh back end', () => {
 
   test('valid passwords are stored, the demo is seeded and both passwords sign in', async () => {
     await form().getByLabel('Administrator password').fill('Admin-pass-1');
-    const seeded = page.waitForResponse(isIpc('auth_seed_demo'));
+    // Seeding hashes the five demo accounts' passwords: the wait scales with
+    // what a hash costs now, with room for the load to grow meanwhile.
+    const seedingTime = 10_000 + 4 * 5 * (await passwordHashMillis(serve));
+    const seeded = page.waitForResponse(isIpc('auth_seed_demo'), { timeout: seedingTime });
     await form().getByRole('button', { name: 'Save passwords and seed' }).click();
     assert.equal((await seeded).status(), 200);
     await page.getByRole('status').getByText('Demo accounts seeded. Log in as admin.', { exact: true }).waitFor();

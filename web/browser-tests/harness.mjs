@@ -252,6 +252,18 @@ export async function setDemoPasswords(serve, { admin, user }) {
   }
 }
 
+// How long one password hash takes on the back end with the machine as
+// loaded now: a refused sign-in of an unknown name hashes once (the first one
+// also makes the stand-in hash it checks against). Waits for commands that
+// hash passwords scale with it rather than with a fixed guess.
+export async function passwordHashMillis(serve) {
+  const refused = () => serve.ipc('auth_login', { username: 'nobody-at-all', password: 'not-a-password' });
+  await refused();
+  const started = performance.now();
+  await refused();
+  return performance.now() - started;
+}
+
 export async function openSignIn(page, serve) {
   await page.goto(serve.url);
   await page.getByRole('heading', { name: 'Welcome back' }).waitFor();

@@ -53,15 +53,15 @@ describe('working area against the back end', () => {
 
   // Types a profile into step 2 and checks compliance; answers what the page
   // sent for validation and what the back end answered.
-  async function checkCompliance(fields) {
+  async function checkCompliance(fields, { timeout } = {}) {
     for (const [label, value] of Object.entries(fields)) {
       if (label === 'Entity type') await main().getByLabel(label).selectOption(value);
       else await main().getByLabel(label).fill(value);
     }
-    const request = page.waitForRequest(isIpc('validate_malaysian_batch'));
-    const response = page.waitForResponse(isIpc('validate_malaysian_batch'));
-    await sidebar().getByRole('button', { name: 'Check compliance →' }).click();
-    await main().getByRole('heading', { name: 'Step 3 · Review & fix findings' }).waitFor();
+    const request = page.waitForRequest(isIpc('validate_malaysian_batch'), { timeout });
+    const response = page.waitForResponse(isIpc('validate_malaysian_batch'), { timeout });
+    await sidebar().getByRole('button', { name: 'Check compliance →' }).click({ timeout });
+    await main().getByRole('heading', { name: 'Step 3 · Review & fix findings' }).waitFor({ timeout });
     return { sent: (await request).postDataJSON(), answer: await (await response).json() };
   }
 
@@ -170,9 +170,9 @@ describe('working area against the back end', () => {
     const counters = sidebar().locator('dl');
     assert.equal(await counters.getByText('Critical', { exact: true }).locator('xpath=..').locator('dd').textContent(), '5');
     assert.equal(await counters.getByText('Warnings', { exact: true }).locator('xpath=..').locator('dd').textContent(), '1');
-    const countdown = main().getByText(/^\d+ days (left|overdue)$/);
+    const countdown = main().getByText(/^Filing countdown: \d+ days (left|overdue)$/);
     const days = answer.deadlines.days_remaining;
-    assert.equal(await countdown.textContent(), days >= 0 ? `${days} days left` : `${-days} days overdue`);
+    assert.equal(await countdown.textContent(), `Filing countdown: ${days >= 0 ? `${days} days left` : `${-days} days overdue`}`);
     await main().getByText(`SSM due ${answer.deadlines.ssm_due_date}`).waitFor();
     await saveScreenshot(page, 'working-area-review');
   });
@@ -269,15 +269,16 @@ describe('working area against the back end', () => {
     await pick([file('large.xlsx', workbook(rows))]);
     await main().getByText('20000 rows ready').waitFor({ timeout: 60_000 });
     await sidebar().getByRole('button', { name: 'Continue →' }).click();
-    await checkCompliance({ 'Company name': 'Large Sdn Bhd', 'Financial year end': '31/12/2025' });
-    await main().getByRole('status').getByText('Ready to proceed — no critical findings.').waitFor();
+    // 20,000 rows take a while to send and check on a busy machine.
+    await checkCompliance({ 'Company name': 'Large Sdn Bhd', 'Financial year end': '31/12/2025' }, { timeout: 60_000 });
+    await main().getByRole('status').getByText('Ready to proceed — no critical findings.').waitFor({ timeout: 60_000 });
 
     const grid = main().getByRole('region', { name: 'Ledger rows' });
     assert.ok(await grid.getByRole('row').count() < 80);
-    await grid.getByLabel('Voucher Ref, row 1').focus();
+    await grid.getByLabel('Voucher Ref, row 1', { exact: true }).focus();
     for (let i = 0; i < 40; i += 1) await page.keyboard.press('ArrowDown');
     await page.keyboard.press('ArrowRight');
-    const focused = grid.getByLabel('COA, row 41');
+    const focused = grid.getByLabel('COA, row 41', { exact: true });
     assert.equal(await focused.evaluate((element) => element === document.activeElement), true);
     const view = await grid.boundingBox();
     const cell = await focused.boundingBox();

@@ -18,6 +18,8 @@ std::string IntakeError::display() const {
       return fmt::format("auth error: {}", detail);
     case Kind::Db:
       return fmt::format("sqlite error: {}", detail);
+    case Kind::NotAFile:
+      return fmt::format("cannot upload '{}': not an existing file", detail);
   }
   return fmt::format("sqlite error: {}", detail);
 }

@@ -18,6 +18,7 @@ struct IntakeError {
     Secretary,   // detail: the secretarial error's text
     Auth,        // detail: an AuthError's text, or the auto-created login's own failure
     Db,          // detail: SQLite's message
+    NotAFile,    // detail: a path named by the page that is no existing regular file
   };
 
   Kind kind = Kind::Db;
@@ -36,6 +37,9 @@ struct IntakeError {
   }
   static IntakeError auth(std::string text) { return IntakeError{.kind = Kind::Auth, .detail = std::move(text)}; }
   static IntakeError db(const db::DbError& error) { return IntakeError{.kind = Kind::Db, .detail = error.message}; }
+  static IntakeError not_a_file(std::string path) {
+    return IntakeError{.kind = Kind::NotAFile, .detail = std::move(path)};
+  }
 
   std::string display() const;
 };

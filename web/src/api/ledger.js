@@ -17,3 +17,8 @@ export function saveValidatedBatch(company, year, records, findings) {
 export function freezeFiscalLedger(company, year, frozen) {
   return invokeCommand('freeze_fiscal_ledger', { company, year, frozen });
 }
+
+// The SME audit-exemption triage of one entity and year.
+export function evaluateMalaysianCompliance(req) {
+  return invokeCommand('evaluate_malaysian_compliance', { req });
+}

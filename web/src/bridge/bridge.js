@@ -95,6 +95,8 @@ const bridge = createBridge(typeof window === 'undefined' ? undefined : window);
 
 // True when the page runs inside the program (or its loopback test mode).
 export const isDesktop = bridge.isDesktop;
+// True inside the program's own window (not the loopback test mode).
+export const inProgramWindow = bridge.transport === 'webkit';
 
 // Calls one back-end command. Resolves with its JSON answer; rejects with its
 // error text. Arguments are an object, or a byte buffer for the commands that

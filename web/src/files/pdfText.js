@@ -7,7 +7,7 @@ const PDFJS = 'assets/pdf.mjs';
 const PDFJS_WORKER = 'assets/pdf.worker.mjs';
 const PAGES_AHEAD = 3;
 
-function loadPdfjs() {
+export function loadPdfjs() {
   return loadAsset('pdfjs', async () => {
     const pdfjs = await loadModuleAsset(PDFJS);
     pdfjs.GlobalWorkerOptions.workerSrc = assetUrl(PDFJS_WORKER);

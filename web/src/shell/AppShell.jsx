@@ -7,6 +7,7 @@ import LoginScreen from '../login/LoginScreen.jsx';
 import AdminConsole from '../screens/admin/AdminConsole.jsx';
 import WebDeployBlock from '../workingArea/WebDeployBlock.jsx';
 import AuditWizard from '../workingArea/AuditWizard.jsx';
+import { clearWorkingAreaStorage } from '../workingArea/report/particulars.js';
 import { emptyWizard, wizardReducer } from '../workingArea/wizard.js';
 import AppHeader from './AppHeader.jsx';
 import RoleDashboard from './RoleDashboard.jsx';
@@ -30,6 +31,7 @@ export default function AppShell() {
     setView('dashboard');
     setHelpOpen(false);
     dispatchWizard({ type: 'reset' });
+    clearWorkingAreaStorage();
     // The back end forgets the user too; a failure leaves nothing to show on
     // the sign-in screen, so it is only recorded.
     authLogout().catch((error) => logError('login', error));

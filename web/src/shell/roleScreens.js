@@ -1,3 +1,5 @@
+import PreviewDashboard from '../screens/accountant/PreviewDashboard.jsx';
+import BulkIntakePanel from '../screens/shared/BulkIntakePanel.jsx';
 import ClientsDocumentsPanel from '../screens/shared/ClientsDocumentsPanel.jsx';
 
 // The screens of each role's dashboard. A screen still missing from this
@@ -9,13 +11,13 @@ export const intakeProps = (user) => ({ ...staffProps(user), role: user.role });
 // Roles with more than one screen get tabs; the first is selected on opening.
 export const DASHBOARD_TABS = {
   accountant: [
-    { key: 'preview', label: 'Preview dashboard', Screen: null, props: staffProps },
-    { key: 'intake', label: 'Bulk intake', Screen: null, props: intakeProps },
+    { key: 'preview', label: 'Preview dashboard', Screen: PreviewDashboard, props: staffProps },
+    { key: 'intake', label: 'Bulk intake', Screen: BulkIntakePanel, props: intakeProps },
     { key: 'work', label: 'Clients & documents', Screen: ClientsDocumentsPanel, props: (user) => ({ ...staffProps(user), mode: 'accountant' }) },
   ],
   secretary: [
     { key: 'work', label: 'Filings & governance', Screen: null, props: staffProps },
-    { key: 'intake', label: 'Bulk intake', Screen: null, props: intakeProps },
+    { key: 'intake', label: 'Bulk intake', Screen: BulkIntakePanel, props: intakeProps },
   ],
 };
 
@@ -29,7 +31,7 @@ export const SINGLE_SCREENS = {
 };
 
 // The bulk intake at the foot of the admin console, over every firm.
-export const ADMIN_INTAKE = { Screen: null, props: intakeProps };
+export const ADMIN_INTAKE = { Screen: BulkIntakePanel, props: intakeProps };
 
 // Roles that may open the working area from the header.
 export const WORKSPACE_ROLES = ['admin', 'accountant', 'auditor'];

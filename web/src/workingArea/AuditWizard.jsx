@@ -4,7 +4,9 @@ import { estimateFye } from '../engines/ledger/batch.js';
 import { SECONDARY_BUTTON } from '../ui/styles.js';
 import ClientDetailsStep from './ClientDetailsStep.jsx';
 import IngestStep from './IngestStep.jsx';
+import ReportStep from './report/ReportStep.jsx';
 import ReviewStep from './review/ReviewStep.jsx';
+import SmeTriageStep from './sme/SmeTriageStep.jsx';
 import StepList from './StepList.jsx';
 import { BACK_LABELS } from './wizard.js';
 import WorkspaceSidebar from './WorkspaceSidebar.jsx';
@@ -33,6 +35,10 @@ export default function AuditWizard({ wizard, dispatch, webDeploy, diagnostics }
     );
   } else if (step === 'review') {
     current = <ReviewStep renderSidebar={renderSidebar} profile={profile} records={records} />;
+  } else if (step === 'report') {
+    current = <ReportStep renderSidebar={renderSidebar} profile={profile} />;
+  } else if (step === 'sme') {
+    current = <SmeTriageStep renderSidebar={renderSidebar} profile={profile} />;
   }
 
   const back = BACK_LABELS[step] && (

@@ -1,11 +1,13 @@
-import { useMemo, useRef, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { appendLogEntry } from '../errorLog/store.js';
 import { extractPdfText } from '../files/pdfText.js';
 import { readSheetRows } from '../files/sheetReader.js';
 import { PRIMARY_BUTTON } from '../ui/styles.js';
 import { ACCEPTED_FILES, batchFromEntries, isAcceptedName, readIngestFile } from './ingestFiles.js';
+import FileDropArea from './FileDropArea.jsx';
 import { counted } from './plural.js';
 import StepHeader from './StepHeader.jsx';
+import { useFileQueue } from './useFileQueue.js';
 
 const SHOWN_NAMES = 60;
 const SHOWN_LINES = 40;
@@ -93,46 +95,17 @@ function EntryCard({ entry }) {
 // batch of rows with hints for step 2.
 export default function IngestStep({ onComplete, renderSidebar }) {
   const [entries, setEntries] = useState([]);
-  const [parsing, setParsing] = useState(false);
-  const [dragging, setDragging] = useState(false);
-  const picker = useRef(null);
-  const reading = useRef(false);
-  const queue = useRef([]);
+  const files = useFileQueue(
+    (file) => readIngestFile(file, FILE_READERS),
+    (entry) => setEntries((current) => [...current, entry]),
+  );
+  const parsing = files.reading;
 
   const batch = useMemo(() => batchFromEntries(entries), [entries]);
   const canContinue = entries.length > 0 && batch.records.length > 0 && !parsing;
 
-  // One file after another, in the order given; each entry shows as it is
-  // read. Files dropped while others are read wait their turn.
-  const readFiles = async (fileList) => {
-    queue.current.push(...[...fileList].filter((file) => isAcceptedName(file.name)));
-    if (queue.current.length === 0 || reading.current) return;
-    reading.current = true;
-    setParsing(true);
-    try {
-      while (queue.current.length > 0) {
-        const entry = await readIngestFile(queue.current.shift(), FILE_READERS);
-        setEntries((current) => [...current, entry]);
-      }
-    } finally {
-      reading.current = false;
-      setParsing(false);
-    }
-  };
-
-  const onPicked = (event) => {
-    const { files } = event.target;
-    const picked = [...files];
-    // Emptied so that picking the same file again reads it again.
-    event.target.value = '';
-    readFiles(picked);
-  };
-
-  const onDrop = (event) => {
-    event.preventDefault();
-    setDragging(false);
-    readFiles(event.dataTransfer.files);
-  };
+  // Each entry shows as it is read.
+  const readFiles = (fileList) => files.add([...fileList].filter((file) => isAcceptedName(file.name)));
 
   const employees = batch.hints.employee_count;
 
@@ -143,41 +116,19 @@ export default function IngestStep({ onComplete, renderSidebar }) {
         computer and nothing is sent until you save in step 3.
       </StepHeader>
 
-      <div
-        onDragOver={(event) => {
-          event.preventDefault();
-          setDragging(true);
-        }}
-        onDragLeave={() => setDragging(false)}
-        onDrop={onDrop}
-        className={`rounded-xl border-2 border-dashed p-8 text-center ${dragging ? 'border-primary bg-primary/5' : 'border-slate-300 bg-white'}`}
+      <FileDropArea
+        title="Drop ledger files here or click to choose"
+        hint="Excel (.xlsx, .xls), CSV or PDF — several at once if you like."
+        accept={ACCEPTED_FILES}
+        multiple
+        pickerLabel="Ledger files"
+        parsing={parsing}
+        onFiles={readFiles}
       >
-        <button
-          type="button"
-          onClick={() => picker.current?.click()}
-          className="text-base font-semibold text-primary hover:underline"
-        >
-          Drop ledger files here or click to choose
-        </button>
-        <p className="mt-1 text-sm text-slate-500">Excel (.xlsx, .xls), CSV or PDF — several at once if you like.</p>
-        <input
-          ref={picker}
-          type="file"
-          multiple
-          accept={ACCEPTED_FILES}
-          aria-label="Ledger files"
-          className="hidden"
-          onChange={onPicked}
-        />
-        {parsing && (
-          <p role="status" className="mt-3 text-sm font-medium text-slate-700">
-            parsing…
-          </p>
-        )}
         {entries.length > 0 && !parsing && (
           <p className="mt-3 text-sm text-slate-600">You can drop or pick more files to add them to this batch.</p>
         )}
-      </div>
+      </FileDropArea>
 
       {entries.length > 0 && (
         <section aria-label="Files read" className="flex flex-col gap-3">

@@ -2,9 +2,12 @@
 // sides test against.
 import { readFileSync } from 'node:fs';
 import { describe, expect, test } from 'vitest';
+import { SAMPLE_REPORT } from '../engines/complianceReportPdf.js';
 import { parseLedgerSheet } from '../engines/ledger/sheet.js';
+import { normalizeSmeEntityType, smeEntityTypeOf, smeMoney, smeTriageFileName } from '../engines/smeTriage.js';
 import { toIsoDate } from '../engines/ledger/values.js';
 import { buildClientProfile, isProfileReady, readFye } from './clientProfile.js';
+import { finalizeFileNames } from './report/reportRules.js';
 import { bannerText, countdown, findingsByInvoice, rowSeverity } from './review/reviewRules.js';
 
 const vectors = JSON.parse(readFileSync(new URL('../../../tests/vectors/shared_rules.json', import.meta.url), 'utf8'));
@@ -50,5 +53,36 @@ describe('figures typed in step 2', () => {
       annual_turnover_cents: row.annual_turnover_cents,
       total_assets_cents: row.total_assets_cents,
     });
+  });
+});
+
+describe('names of the saved PDFs', () => {
+  test.each(vectors.page_file_names.rows)('$company', ({ company, fye, package_file, workpaper_file, sme_file }) => {
+    const profile = { company_name: company, fye_date: fye };
+    const result = { ok: true, package: { company: company || null, fye: fye || null } };
+    expect(finalizeFileNames(result, profile)).toEqual({ package: package_file, workpaper: workpaper_file });
+    expect(finalizeFileNames(null, profile)).toEqual({ package: package_file, workpaper: workpaper_file });
+    expect(smeTriageFileName(company, fye)).toBe(sme_file);
+  });
+
+  test('the report card has its fixed name', () => {
+    expect(SAMPLE_REPORT.fileName).toBe(vectors.page_file_names.report_card_file);
+  });
+});
+
+describe('entity types sent to the SME triage', () => {
+  test.each(vectors.entity_keys.rows)('"$typed"', ({ typed, profile_choice, normalized, page_error }) => {
+    expect(smeEntityTypeOf(typed)).toBe(profile_choice);
+    if (normalized === null) expect(() => normalizeSmeEntityType(typed)).toThrow(page_error);
+    else expect(normalizeSmeEntityType(typed)).toBe(normalized);
+  });
+});
+
+describe('SME materiality as step 5 writes it', () => {
+  test.each(vectors.sme_materiality.rows)('$name', ({ base_cents, performance_cents, de_minimis_cents, texts, report_card_fixed_text }) => {
+    expect([base_cents, performance_cents, de_minimis_cents].map((cents) => smeMoney(cents))).toEqual(texts);
+    if (!report_card_fixed_text) return;
+    const card = [SAMPLE_REPORT.pbtCents, SAMPLE_REPORT.planningCents, SAMPLE_REPORT.performanceCents, SAMPLE_REPORT.deMinimisCents];
+    expect(card.map((cents) => smeMoney(cents, { gap: true }))).toEqual(Object.values(report_card_fixed_text));
   });
 });

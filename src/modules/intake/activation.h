@@ -1,0 +1,50 @@
+// A client's status after documents were filed for it: "active" with a
+// complete checklist (which also gives the client its own login and, once,
+// its filing deadlines), "incomplete" otherwise. Both outcomes go to the audit
+// trail under the client's id, so the client's portal timeline shows them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+#include "db/sqlite.h"
+#include "modules/intake/intake_error.h"
+#include "records/account.h"
+#include "records/engagement.h"
+
+namespace orv::intake {
+
+// The settings key of the first password of every auto-created client login.
+inline constexpr std::string_view kClientInitialPasswordKey = "client.initial_password";
+
+// How many user names a client login may try: the base, then base_2 up to
+// base_999.
+inline constexpr int kUsernameCandidates = 999;
+
+// The user name a client login starts from: the name's ASCII letters
+// lower-cased and digits kept, every other character "_", outer "_" removed,
+// cut to 24 characters; "client" when nothing is left.
+std::string username_base(std::string_view client_name);
+
+// Candidate n (1 to kUsernameCandidates): the base itself, then "{base}_{n}".
+std::string username_candidate(std::string_view base, int n);
+
+// Writes the client's status from its checklist and answers the new state.
+// The user and role are whoever filed the documents; they go into the audit
+// rows. The status is written first and stays when a later step fails.
+Result<records::IntakeClientStatus, IntakeError> update_intake_status(std::int64_t client_id,
+                                                                      std::optional<std::int64_t> user_id,
+                                                                      std::optional<std::string> role);
+
+// Creates the client's own login (role client, its first password the setting
+// client.initial_password, never shown or logged) and links it to the client.
+// None when the client already has a linked login.
+Result<std::optional<records::User>, IntakeError> ensure_client_login(std::int64_t client_id);
+
+// Whether the client has any filing deadline.
+Result<bool, IntakeError> deadlines_exist(db::Connection& conn, std::int64_t client_id);
+
+}  // namespace orv::intake

@@ -1,0 +1,132 @@
+// Uploads of the bulk intake screen: files chosen in the back end's dialog
+// and files dropped on the window (told to the page as the shell tells it),
+// against the real back end in loopback mode.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, afterEach, before, describe, test } from 'node:test';
+import { isIpc, saveScreenshot } from './harness.mjs';
+import { startIntakeSession } from './intake-session.mjs';
+
+describe('bulk intake uploads against the back end', () => {
+  let session;
+  let serve;
+  let page;
+  let ids;
+  let region;
+  let alertBox;
+  let statusBox;
+  let sentOf;
+  let intakeClient;
+  let fixture;
+  let openIntake;
+
+  before(async () => {
+    session = await startIntakeSession();
+    ({ serve, page, ids, region, alertBox, statusBox, sentOf, intakeClient, fixture, openIntake } = session);
+  });
+
+  afterEach(() => session.assertNoPageProblems());
+  after(() => session?.stop());
+
+  // Files dragged over the window, told to the page as the shell tells it.
+  const dispatchDrag = (detail) =>
+    page.evaluate(([type, d]) => window.dispatchEvent(new CustomEvent(type, { detail: d })), ['orvelline:window-drag', detail]);
+
+  // Only the checklist's categories differ between the roles.
+  const CHECKLISTS = {
+    admin: ['Financial statements', 'Annual return (SSM)', 'Tax filings (LHDN)', 'Payroll / EPF / SOCSO', 'Governance docs'],
+    accountant: ['Financial statements', 'Tax filings (LHDN)', 'Payroll / EPF / SOCSO'],
+    secretary: ['Annual return (SSM)', 'Governance docs'],
+  };
+  for (const [username, labels] of Object.entries(CHECKLISTS)) {
+    test(`${username}: a chosen client's checklist shows the role's categories`, async () => {
+      await openIntake(username);
+      await intakeClient('Beta Trading').click();
+      const checklist = region('Required checklist · Beta Trading');
+      const items = checklist.getByRole('list', { name: 'Required checklist' }).getByRole('listitem');
+      await items.first().waitFor();
+      assert.deepEqual(await items.locator('span:first-child').allTextContents(), labels);
+      await checklist.getByText('3 missing items of 5.', { exact: true }).waitFor();
+      await saveScreenshot(page, `bulk-intake-${username}`);
+      await page.getByRole('button', { name: 'Log out' }).click();
+    });
+  }
+
+  test('accountant: two files by the dialog with a new client name, then dropped files, then a dropped folder', async () => {
+    await openIntake('accountant');
+    const files = [await fixture('Omega-Trial-Balance.pdf'), await fixture('Omega-Tax-CP204.pdf')];
+    await serve.dialogs.answer(files);
+    await page.getByLabel('…or new client name (auto-create)').fill('  Omega Holdings Sdn Bhd ');
+    const answered = page.waitForResponse(isIpc('intake_bulk_upload'));
+    await page.getByRole('button', { name: 'Choose files (multi-select)' }).click();
+    assert.equal((await answered).status(), 200);
+    await statusBox().getByText('Intake complete: 2 document(s) registered.', { exact: true }).waitFor();
+    assert.deepEqual(sentOf('intake_bulk_upload').at(-1), {
+      firmId: ids['Trial Audit Firm'], userId: ids.accountant, role: 'accountant', clientId: null, autoCreateName: 'Omega Holdings Sdn Bhd',
+    });
+    const results = region('Last upload session');
+    await results.getByText('Omega-Trial-Balance.pdf', { exact: true }).waitFor();
+    await results.getByText('classified as Financials (TB / BS / PL / GL)', { exact: true }).waitFor();
+    await results.getByText('classified as Tax (Form C / CP204)', { exact: true }).waitFor();
+    await results.getByText('Omega Holdings Sdn Bhd → INCOMPLETE', { exact: true }).waitFor();
+    await results
+      .getByText('Incomplete · ssm_annual_return, payroll, governance_docs', { exact: true })
+      .waitFor();
+    // The new client is chosen, with its checklist.
+    await region('Required checklist · Omega Holdings Sdn Bhd').waitFor();
+    assert.equal(await intakeClient('Omega Holdings Sdn Bhd').getAttribute('aria-pressed'), 'true');
+    await page.getByText('3 missing items of 5.', { exact: true }).waitFor();
+    await saveScreenshot(page, 'bulk-intake-uploaded');
+
+    // Dropped on the window: the veil while dragging, then the upload of the
+    // paths, names with quotes and letters beyond ASCII arriving unchanged.
+    await dispatchDrag({ type: 'enter', paths: [] });
+    await page.getByText('Drop documents to upload for Trial Audit Firm', { exact: true }).waitFor();
+    await saveScreenshot(page, 'bulk-intake-veil');
+    await dispatchDrag({ type: 'leave', paths: [] });
+    await page.getByTestId('drop-veil').waitFor({ state: 'detached' });
+
+    const dropped = [await fixture('Omega "Q4" EPF Payroll – Café.xlsx'), await fixture('Omega-Payroll </script>.pdf')];
+    const uploadCount = sentOf('intake_upload_paths').length;
+    await dispatchDrag({ type: 'drop', paths: [] });
+    assert.equal(sentOf('intake_upload_paths').length, uploadCount, 'a drop without paths does nothing');
+    const droppedAnswer = page.waitForResponse(isIpc('intake_upload_paths'));
+    await dispatchDrag({ type: 'drop', paths: dropped });
+    assert.equal((await droppedAnswer).status(), 200);
+    await statusBox().getByText('Intake complete: 2 document(s) registered.', { exact: true }).waitFor();
+    const omega = (await serve.ipc('eng_list_clients', { firmId: ids['Trial Audit Firm'] })).body;
+    assert.deepEqual(sentOf('intake_upload_paths').at(-1), {
+      firmId: ids['Trial Audit Firm'],
+      userId: ids.accountant,
+      role: 'accountant',
+      clientId: omega.find((c) => c.name === 'Omega Holdings Sdn Bhd').id,
+      autoCreateName: null,
+      sources: dropped,
+    });
+    await results.getByText(path.basename(dropped[0]), { exact: true }).waitFor();
+
+    // A folder is refused with the back end's text; the last result stays.
+    const refused = page.waitForResponse(isIpc('intake_upload_paths'));
+    await dispatchDrag({ type: 'drop', paths: [path.join(serve.dataDir, 'files')] });
+    const refusal = await refused;
+    assert.equal(refusal.status(), 400);
+    await alertBox().getByText(await refusal.json(), { exact: true }).waitFor();
+    await results.getByText(path.basename(dropped[0]), { exact: true }).waitFor();
+    await page.getByRole('button', { name: 'Log out' }).click();
+  });
+
+  test('secretary: two financial files are both refused for the role and listed', async () => {
+    await openIntake('secretary');
+    await intakeClient('Alpha Sdn Bhd').click();
+    await serve.dialogs.answer([await fixture('Sigma-Trial-Balance.pdf'), await fixture('Sigma-Tax-CP204.pdf')]);
+    await page.getByRole('button', { name: 'Choose files (multi-select)' }).click();
+    await statusBox()
+      .getByText('Intake complete: 0 document(s) registered, 2 rejected (role-scoped).', { exact: true })
+      .waitFor();
+    const rejected = region('Last upload session').getByText('Rejected (role-scoped):', { exact: true }).locator('..');
+    await rejected.getByText('Sigma-Trial-Balance.pdf', { exact: true }).waitFor();
+    await rejected.getByText('Sigma-Tax-CP204.pdf', { exact: true }).waitFor();
+    await saveScreenshot(page, 'bulk-intake-secretary-rejected');
+    await page.getByRole('button', { name: 'Log out' }).click();
+  });
+});

@@ -1,0 +1,166 @@
+// The company situation panel under the bulk intake and the accountant's
+// preview dashboard, against the real back end in loopback mode.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, describe, test } from 'node:test';
+import { saveScreenshot, signInAs } from './harness.mjs';
+import { PASSWORDS, startIntakeSession } from './intake-session.mjs';
+
+describe('company situation and preview dashboard against the back end', () => {
+  let session;
+  let serve;
+  let page;
+  let ids;
+  let region;
+  let alertBox;
+  let statusBox;
+  let sentOf;
+  let intakeClient;
+  let openIntake;
+
+  before(async () => {
+    session = await startIntakeSession();
+    ({ serve, page, ids, region, alertBox, statusBox, sentOf, intakeClient, openIntake } = session);
+  });
+
+  afterEach(() => session.assertNoPageProblems());
+  after(() => session?.stop());
+
+  const FIGURES = [
+    ['Revenue (RM)', '120000.00', 12000000],
+    ['Expenses (RM)', '80000.50', 8000050],
+    ['Net profit / loss (RM)', '39999.50', 3999950],
+    ['Cash & equivalents (RM)', '-1500', -150000],
+    ['Retained earnings (RM)', '250000', 25000000],
+    ['Last year revenue (RM)', '100000', 10000000],
+    ['Last year expenses (RM)', '66000.25', 6600025],
+    ['Last year net (RM)', '12.346', 1235],
+  ];
+
+  test('situation: eight figures saved and shown again, confirmed, validated, a refused and an allowed release', async () => {
+    await openIntake('accountant');
+    await intakeClient('Beta Trading').click();
+    await intakeClient('Alpha Sdn Bhd').click();
+    const panel = region('Company situation · Alpha Sdn Bhd');
+    await panel.getByTestId('entity-label').getByText('Sdn Bhd (Private Limited Company)', { exact: true }).waitFor();
+    await panel.getByText('Release unlocks after: all checklist items compliant, Preview confirmed, and Compliance validated.', { exact: true }).waitFor();
+    assert.equal(await panel.getByRole('button', { name: 'Release to auditor' }).isDisabled(), true);
+
+    await panel.getByText('Edit financial figures (draft)', { exact: true }).click();
+    for (const [label, typed] of FIGURES) await panel.getByLabel(label, { exact: true }).fill(typed);
+    await panel.getByLabel('Revenue (RM)', { exact: true }).focus();
+    assert.equal(await panel.getByLabel('Last year net (RM)', { exact: true }).inputValue(), '12.35');
+    await panel.getByText('Company is currently profitable with RM 39,999.50 net income.', { exact: true }).waitFor();
+    await panel.getByRole('button', { name: 'Save figures' }).click();
+    await statusBox().getByText('Financial figures saved.', { exact: true }).waitFor();
+    assert.deepEqual(sentOf('sit_save_figures').at(-1), {
+      req: {
+        clientId: sentOf('sit_preview').at(-1).clientId,
+        figures: {
+          revenueCents: 12000000,
+          expensesCents: 8000050,
+          netCents: 3999950,
+          cashCents: -150000,
+          retainedEarningsCents: 25000000,
+          lastYearRevenueCents: 10000000,
+          lastYearExpensesCents: 6600025,
+          lastYearNetCents: 1235,
+        },
+        userId: ids.accountant,
+      },
+    });
+    await panel.getByText('+20%', { exact: true }).waitFor();
+    await panel.getByText('Negative cash position (overdraft) of RM 1,500.00.', { exact: true }).waitFor();
+
+    // Opened again, every field shows what was saved, last year's expenses too.
+    await intakeClient('Beta Trading').click();
+    await region('Company situation · Beta Trading').waitFor();
+    await intakeClient('Alpha Sdn Bhd').click();
+    await panel.getByText('Edit financial figures (draft)', { exact: true }).click();
+    for (const [label, , cents] of FIGURES) {
+      const shown = (cents / 100).toFixed(2);
+      assert.equal(await panel.getByLabel(label, { exact: true }).inputValue(), shown, label);
+    }
+    await saveScreenshot(page, 'company-situation', panel);
+
+    await panel.getByRole('button', { name: 'Preview draft report' }).click();
+    await statusBox().getByText('Preview draft confirmed.', { exact: true }).waitFor();
+    await panel.getByRole('button', { name: '✓ Preview confirmed' }).waitFor();
+    await panel.getByRole('button', { name: 'Validate compliance' }).click();
+    await statusBox().getByText('Compliance validated against Malaysian law.', { exact: true }).waitFor();
+    await panel.getByRole('button', { name: '✓ Compliance validated' }).waitFor();
+
+    // The back end has the last word: a correction saved elsewhere since the
+    // panel loaded makes it refuse, with its own text.
+    const alphaId = sentOf('sit_preview').at(-1).clientId;
+    const corrected = await serve.ipc('acc_save_review', {
+      req: { clientId: alphaId, entityOverride: null, note: null, itemOverrides: { payroll: 'missing' }, userId: ids.accountant },
+    });
+    assert.equal(corrected.status, 200, JSON.stringify(corrected.body));
+    await panel.getByRole('button', { name: 'Release to auditor' }).click();
+    await alertBox()
+      .getByText(`auth error: cannot release client #${alphaId} — not all checklist items are compliant`, { exact: true })
+      .waitFor();
+    await serve.ipc('acc_save_review', {
+      req: { clientId: alphaId, entityOverride: null, note: null, itemOverrides: {}, userId: ids.accountant },
+    });
+    await panel.getByRole('button', { name: 'Release to auditor' }).click();
+    await statusBox().getByText('Released "Alpha Sdn Bhd" to the auditor.', { exact: true }).waitFor();
+    await panel.getByRole('button', { name: 'Released to auditor ✓' }).waitFor();
+    await page.getByRole('button', { name: 'Log out' }).click();
+  });
+
+  test('preview: an override recolours at once, is saved and shown again; the release brings the badge', async () => {
+    await signInAs(page, serve, 'accountant', PASSWORDS.user);
+    await page.getByRole('heading', { name: 'Accountant · Preview Dashboard' }).waitFor();
+    const list = region('Clients');
+    await list.getByRole('heading', { name: 'Clients · Trial Audit Firm' }).waitFor();
+    await page.getByText('Select a client on the left to preview its compliance bundle.', { exact: true }).waitFor();
+    const listed = (name) => list.getByRole('button').filter({ hasText: name });
+    await listed('Beta Trading').click();
+    const checklist = region('Compliance checklist');
+    await checklist.getByRole('heading', { name: 'Compliance checklist · private other' }).waitFor();
+    await page.getByText('Missing items — complete the checklist before release', { exact: true }).waitFor();
+    await region('Preview bundle · documents on file').getByText('Beta-EPF.xlsx', { exact: true }).waitFor();
+    await saveScreenshot(page, 'preview-dashboard');
+
+    await page.getByRole('group', { name: 'View mode' }).getByRole('button', { name: 'Draft' }).click();
+    const taxItem = checklist.locator('li[data-key="tax_filings"]');
+    assert.equal(await taxItem.getAttribute('data-status'), 'missing');
+    await page.getByLabel('Override status for Tax Computation (B Form / business)').selectOption('compliant');
+    assert.equal(await taxItem.getAttribute('data-status'), 'compliant');
+    await taxItem.getByText('COMPLIANT', { exact: true }).waitFor();
+    await page.getByLabel('Override status for Business Registration (SSM ROE)').selectOption('compliant');
+    await page.getByLabel('Review note').fill('   ');
+    await page.getByRole('button', { name: 'Save draft' }).click();
+    await statusBox().getByText('Draft corrections saved.', { exact: true }).waitFor();
+    const betaId = sentOf('acc_preview').at(-1).clientId;
+    assert.deepEqual(sentOf('acc_save_review').at(-1), {
+      req: {
+        clientId: betaId,
+        entityOverride: null,
+        note: null,
+        itemOverrides: { tax_filings: 'compliant', business_registration: 'compliant' },
+        userId: ids.accountant,
+      },
+    });
+    await saveScreenshot(page, 'preview-dashboard-draft');
+
+    // Confirmed elsewhere; the dashboard read again shows both chips and lets
+    // the release through.
+    for (const cmd of ['sit_confirm_preview', 'sit_validate_compliance']) {
+      const answer = await serve.ipc(cmd, { clientId: betaId, userId: ids.accountant });
+      assert.equal(answer.status, 200, JSON.stringify(answer.body));
+    }
+    await listed('Alpha Sdn Bhd').click();
+    await page.getByRole('heading', { name: 'Alpha Sdn Bhd', level: 3 }).waitFor();
+    await listed('Beta Trading').click();
+    await page.getByText('✓ Preview confirmed', { exact: true }).waitFor();
+    await page.getByText('✓ Compliance validated', { exact: true }).waitFor();
+    assert.equal(await taxItem.getAttribute('data-status'), 'compliant');
+    await page.getByRole('button', { name: 'Confirm & Release' }).click();
+    await statusBox().getByText('Released "Beta Trading" to the auditor.', { exact: true }).waitFor();
+    await page.getByRole('button', { name: 'Released to auditor ✓' }).waitFor();
+    await listed('Beta Trading').getByText('Released', { exact: true }).waitFor();
+    await page.getByRole('button', { name: 'Log out' }).click();
+  });
+});
