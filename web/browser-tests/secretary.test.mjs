@@ -100,7 +100,9 @@ describe('secretary workspace against the back end', () => {
     await workspaceTab('Deadlines').click();
     await button('Seed from FYE').click();
     await statusBox().getByText('Seeded 3 deadlines for Beta Trading (from FYE).', { exact: true }).waitFor();
+    // The status comes with the answer; the lists follow once reloaded.
     const deadlines = page.getByRole('list', { name: 'Deadlines' }).getByRole('listitem');
+    await deadlines.nth(2).waitFor();
     assert.equal(await deadlines.count(), 3);
     await saveScreenshot(page, 'secretary-deadlines');
   });
