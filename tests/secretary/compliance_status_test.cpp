@@ -1,5 +1,5 @@
 // The secretary's readiness view through the dispatcher, on a fixed today:
-// the seeded demo clients, then one of them released and signed off; the
+// the seeded demo clients, then some of them released and signed off; the
 // order by name bytes, deadlines that are done, an id that names no client,
 // and the rows a non-admin reaches.
 #include <string>
@@ -47,6 +47,21 @@ class ComplianceStatus : public test::EngagementTest {
     auto conn = raw_db();
     return test::sql_int(conn, "SELECT id FROM clients WHERE name = '" + name + "'");
   }
+  // The accountant's release to the auditor, as the admin: every statutory
+  // item corrected to compliant, the preview confirmed and compliance
+  // validated first, as the release demands.
+  void release(std::int64_t client) {
+    json corrections = json::object();
+    const json preview = ok_call("acc_preview", {{"clientId", client}});
+    for (const auto& item : preview.at("items")) {
+      corrections[item.at("key").get<std::string>()] = "compliant";
+    }
+    const json me = {{"clientId", client}, {"userId", practice_.admin}};
+    ok_call("acc_save_review", {{"req", {{"clientId", client}, {"itemOverrides", corrections}, {"userId", practice_.admin}}}});
+    ok_call("sit_confirm_preview", me);
+    ok_call("sit_validate_compliance", me);
+    ok_call("acc_release", me);
+  }
   void seed_demo() {
     ok_call("settings_set", {{"key", "demo.admin_password"}, {"value", "demo-admin-pw"}});
     ok_call("settings_set", {{"key", "demo.user_password"}, {"value", "demo-user-pw"}});
@@ -75,16 +90,13 @@ TEST_F(ComplianceStatus, DemoClientsThenAReleaseAndASignOff) {
 
   const auto gamma = client_named("Gamma Electrical Engineering");
   const auto beta = client_named("Beta Trading");
-  {
-    // Released to the auditor, as the accountant's release stamps it.
-    auto conn = raw_db();
-    test::sql_exec(conn, "UPDATE clients SET released_at = datetime('now') WHERE id IN (" + std::to_string(gamma) +
-                             ", " + std::to_string(beta) + ")");
-  }
+  release(gamma);
+  release(beta);
   EXPECT_EQ(summary({{"clientId", gamma}}),
             std::vector<std::string>{
                 "Gamma Electrical Engineering: 5/0 complete=y missing=[] released=y audit=y filing=n 1/1"});
-  for (auto client : {gamma, beta}) {
+  const auto alpha = client_named("Alpha Sdn Bhd");
+  for (auto client : {gamma, beta, alpha}) {
     ok_call("eng_sign_off", {{"req", {{"clientId", client}, {"auditorUserId", practice_.admin}}}});
   }
   // A submitted filing makes its deadline done: it counts nowhere.
@@ -97,6 +109,9 @@ TEST_F(ComplianceStatus, DemoClientsThenAReleaseAndASignOff) {
   EXPECT_EQ(summary({{"clientId", beta}}),
             std::vector<std::string>{"Beta Trading: 2/1 complete=n missing=[ssm_annual_return,tax_filings,"
                                      "governance_docs] released=y audit=n filing=n 0/0"});
+  // Complete and signed off, but never released: ready for neither.
+  EXPECT_EQ(summary({{"clientId", alpha}}),
+            std::vector<std::string>{"Alpha Sdn Bhd: 5/1 complete=y missing=[] released=n audit=n filing=n 0/0"});
   EXPECT_EQ(status({{"clientId", 987654}}), json::array());
 }
 
