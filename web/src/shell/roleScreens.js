@@ -1,5 +1,6 @@
 import PreviewDashboard from '../screens/accountant/PreviewDashboard.jsx';
 import ClientPortal from '../screens/client/ClientPortal.jsx';
+import SecretaryPanel from '../screens/secretary/SecretaryPanel.jsx';
 import BulkIntakePanel from '../screens/shared/BulkIntakePanel.jsx';
 import ClientsDocumentsPanel from '../screens/shared/ClientsDocumentsPanel.jsx';
 
@@ -17,7 +18,7 @@ export const DASHBOARD_TABS = {
     { key: 'work', label: 'Clients & documents', Screen: ClientsDocumentsPanel, props: (user) => ({ ...staffProps(user), mode: 'accountant' }) },
   ],
   secretary: [
-    { key: 'work', label: 'Filings & governance', Screen: null, props: staffProps },
+    { key: 'work', label: 'Filings & governance', Screen: SecretaryPanel, props: staffProps },
     { key: 'intake', label: 'Bulk intake', Screen: BulkIntakePanel, props: intakeProps },
   ],
 };
