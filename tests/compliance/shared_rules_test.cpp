@@ -1,9 +1,11 @@
 // The rules the back end shares with the page, read from the one table both
 // sides test against (tests/vectors/shared_rules.json): the date reader, the
 // statutory due dates, the batch findings of validate_malaysian_batch, the
-// file-name cleaners and the SME triage's entity keys and materiality.
+// file-name cleaners, the SME triage's entity keys and materiality, and the
+// money text of the situation's messages.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "core/date.h"
 #include "modules/compliance/due_dates.h"
 #include "modules/report/file_names.h"
+#include "modules/situation/money.h"
 #include "modules/storage/file_stem.h"
 #include "support/dispatch_call.h"
 #include "support/practice.h"
@@ -195,6 +198,14 @@ TEST_F(SharedSmeRules, MaterialityOfAFullAudit) {
     EXPECT_EQ(result["materiality"], (json{{"baseCents", row["base_cents"]},
                                            {"performanceCents", row["performance_cents"]},
                                            {"deMinimisCents", row["de_minimis_cents"]}}));
+  }
+}
+
+// The situation's health messages write sums as the page writes them.
+TEST(SharedRules, MoneyText) {
+  for (const auto& row : table("money_text")) {
+    SCOPED_TRACE(row.dump());
+    EXPECT_EQ(situation::format_ringgit(row["cents"].get<std::int64_t>()), row["text"]);
   }
 }
 

@@ -35,9 +35,11 @@ export async function startIntakeSession() {
     sentOf: (cmd) => sent.filter((s) => s.cmd === cmd).map((s) => s.args),
     intakeClients,
     intakeClient: (name) => intakeClients().filter({ hasText: name }),
-    // Writes a file under the data folder and answers its path.
+    // Writes a file under the data folder and answers its path; a name with
+    // "/" lies in folders of those names.
     async fixture(name, content = `Fixture ${name}\n`) {
       const file = path.join(serve.dataDir, 'files', name);
+      await mkdir(path.dirname(file), { recursive: true });
       await writeFile(file, content);
       return file;
     },

@@ -86,7 +86,11 @@ describe('bulk intake uploads against the back end', () => {
     await dispatchDrag({ type: 'leave', paths: [] });
     await page.getByTestId('drop-veil').waitFor({ state: 'detached' });
 
-    const dropped = [await fixture('Omega "Q4" EPF Payroll – Café.xlsx'), await fixture('Omega-Payroll </script>.pdf')];
+    // A file name cannot hold "/", so "</script>" is in the path's folder.
+    const dropped = [
+      await fixture('Omega "Q4" EPF Payroll – Café.xlsx'),
+      await fixture("Run </script> 3/Omega-Payroll <March> & 'x'.pdf"),
+    ];
     const uploadCount = sentOf('intake_upload_paths').length;
     await dispatchDrag({ type: 'drop', paths: [] });
     assert.equal(sentOf('intake_upload_paths').length, uploadCount, 'a drop without paths does nothing');
@@ -95,15 +99,25 @@ describe('bulk intake uploads against the back end', () => {
     assert.equal((await droppedAnswer).status(), 200);
     await statusBox().getByText('Intake complete: 2 document(s) registered.', { exact: true }).waitFor();
     const omega = (await serve.ipc('eng_list_clients', { firmId: ids['Trial Audit Firm'] })).body;
+    const omegaId = omega.find((c) => c.name === 'Omega Holdings Sdn Bhd').id;
     assert.deepEqual(sentOf('intake_upload_paths').at(-1), {
       firmId: ids['Trial Audit Firm'],
       userId: ids.accountant,
       role: 'accountant',
-      clientId: omega.find((c) => c.name === 'Omega Holdings Sdn Bhd').id,
+      clientId: omegaId,
       autoCreateName: null,
       sources: dropped,
     });
-    await results.getByText(path.basename(dropped[0]), { exact: true }).waitFor();
+    for (const file of dropped) await results.getByText(path.basename(file), { exact: true }).waitFor();
+    // Both kept under their own names; the copies under plain names in the
+    // client's folder.
+    const documents = (await serve.ipc('eng_list_documents', { clientId: omegaId })).body;
+    for (const file of dropped) {
+      const document = documents.find((d) => d.fileName === path.basename(file));
+      assert.ok(document, `${path.basename(file)} is stored`);
+      assert.match(path.basename(document.storedPath), /^[A-Za-z0-9._-]+$/);
+      assert.equal(path.basename(path.dirname(document.storedPath)), String(omegaId));
+    }
 
     // A folder is refused with the back end's text; the last result stays.
     const refused = page.waitForResponse(isIpc('intake_upload_paths'));
@@ -124,8 +138,11 @@ describe('bulk intake uploads against the back end', () => {
       .getByText('Intake complete: 0 document(s) registered, 2 rejected (role-scoped).', { exact: true })
       .waitFor();
     const rejected = region('Last upload session').getByText('Rejected (role-scoped):', { exact: true }).locator('..');
-    await rejected.getByText('Sigma-Trial-Balance.pdf', { exact: true }).waitFor();
-    await rejected.getByText('Sigma-Tax-CP204.pdf', { exact: true }).waitFor();
+    for (const line of [
+      'Sigma-Trial-Balance.pdf — secretary may not upload financials documents',
+      'Sigma-Tax-CP204.pdf — secretary may not upload tax documents',
+    ])
+      await rejected.getByText(line, { exact: true }).waitFor();
     await saveScreenshot(page, 'bulk-intake-secretary-rejected');
     await page.getByRole('button', { name: 'Log out' }).click();
   });
