@@ -6,17 +6,12 @@
 #include <vector>
 
 #include "integrations/ai_stand_in.h"
-#include "modules/auth/settings.h"
 #include "modules/integrations/ai_commands.h"
+#include "support/stored_settings.h"
 #include "support/temp_dir.h"
 
 namespace orv::integrations {
 namespace {
-
-void store(std::string_view key, std::string_view value) {
-  auto stored = auth::set_setting(key, value);
-  ASSERT_TRUE(stored) << stored.error().display();
-}
 
 using Reply = test::AiReply;
 
@@ -27,11 +22,11 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(service_.listening());
     for (const char* service : {"groq", "hf", "stability"})
-      store(std::string("test.api_base_url.") + service, service_.url(""));
-    store("test.ca_file", service_.certificate().cert.string());
-    store(kGroqKeySetting, "gsk_test-Key.123");
-    store(kHfTokenSetting, "hf_testToken456");
-    store(kStabilityKeySetting, "sk-stability-789");
+      test::store_setting(std::string("test.api_base_url.") + service, service_.url(""));
+    test::store_setting("test.ca_file", service_.certificate().cert.string());
+    test::store_setting(kGroqKeySetting, "gsk_test-Key.123");
+    test::store_setting(kHfTokenSetting, "hf_testToken456");
+    test::store_setting(kStabilityKeySetting, "sk-stability-789");
   }
 
   void answer_with(Reply reply) { service_.answer_with(std::move(reply)); }
@@ -215,7 +210,7 @@ void expect_missing_configuration() {
 
 TEST_F(AiService, MissingKeyMeansNoRequestLeaves) {
   for (auto key : {kGroqKeySetting, kHfTokenSetting, kStabilityKeySetting})
-    store(key, "");
+    test::store_setting(key, "");
   expect_missing_configuration();
   {
     test::DataSandbox never_configured;  // no rows at all
@@ -227,7 +222,7 @@ TEST_F(AiService, MissingKeyMeansNoRequestLeaves) {
 TEST_F(AiService, KeysWithControlCharactersAreRefusedWithoutARequest) {
   for (const std::string& key : {std::string("gsk_abc\r\nX-Injected: 1"), std::string("gsk_abc\x01"),
                                  std::string("gsk\tabc"), std::string("gsk_abc\x7f")}) {
-    store(kGroqKeySetting, key);
+    test::store_setting(kGroqKeySetting, key);
     const auto error = error_of(ai_groq_complete("p", "m"));
     EXPECT_EQ(error, "network error: builder error: the service key holds a control character");
     EXPECT_EQ(error.find("gsk"), std::string::npos);
@@ -247,7 +242,7 @@ TEST_F(AiService, AnswerBreakingOffMidwayIsABodyError) {
 }
 
 TEST_F(AiService, UntrustedCertificateIsRefused) {
-  store("test.ca_file", "");
+  test::store_setting("test.ca_file", "");
   const auto error = error_of(ai_groq_complete("p", "m"));
   EXPECT_TRUE(error.starts_with("network error: error sending request for url (" +
                                 url("/openai/v1/chat/completions") + ")"))

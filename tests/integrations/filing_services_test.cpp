@@ -10,8 +10,8 @@
 #include "integrations/ai_stand_in.h"
 #include "modules/integrations/ai_connectors.h"
 #include "modules/integrations/mail.h"
-#include "modules/auth/settings.h"
 #include "support/mail_peer.h"
+#include "support/stored_settings.h"
 #include "support/sql_peek.h"
 
 namespace orv::secretary {
@@ -41,10 +41,6 @@ class FilingServices : public test::EngagementTest {
         .at("id")
         .get<std::int64_t>();
   }
-  void store(std::string_view key, const std::string& value) {
-    auto stored = auth::set_setting(key, value);
-    ASSERT_TRUE(stored) << stored.error().display();
-  }
   std::int64_t count(const std::string& query) {
     auto conn = raw_db();
     return sql_int(conn, query);
@@ -59,8 +55,8 @@ class FilingMail : public FilingServices {
  protected:
   void SetUp() override {
     mail_.point_mail_here();
-    store(integrations::kSmtpEmailKey, kSender);
-    store(integrations::kSmtpAppPasswordKey, kPassword);
+    test::store_setting(integrations::kSmtpEmailKey, kSender);
+    test::store_setting(integrations::kSmtpAppPasswordKey, kPassword);
   }
   test::TempDir peer_dir_;
   test::MailPeer mail_{peer_dir_.path(), kSender, kPassword};
@@ -122,7 +118,7 @@ TEST_F(FilingMail, RefusalsSendAndWriteNothing) {
     EXPECT_EQ(try_call("sec_notify_client", {{"filingId", c.filing_id}}), err(c.text));
   }
   // No mail account set: nothing is logged, since nothing was sent.
-  store(integrations::kSmtpEmailKey, "");
+  test::store_setting(integrations::kSmtpEmailKey, "");
   const auto answer = try_call("sec_notify_client", {{"filingId", filing(acme, "submitted")}});
   EXPECT_FALSE(answer.ok);
   EXPECT_TRUE(answer.json.starts_with(R"("auth error: missing configuration: 'smtp.email')")) << answer.json;
@@ -137,11 +133,11 @@ class FilingCheck : public FilingServices {
   void SetUp() override {
     ASSERT_TRUE(service_.listening());
     for (const char* name : {"groq", "hf"}) {
-      store(std::string("test.api_base_url.") + name, service_.url(""));
+      test::store_setting(std::string("test.api_base_url.") + name, service_.url(""));
     }
-    store("test.ca_file", service_.certificate().cert.string());
-    store(integrations::kGroqKeySetting, "gsk_test-Key.123");
-    store(integrations::kHfTokenSetting, "hf_testToken456");
+    test::store_setting("test.ca_file", service_.certificate().cert.string());
+    test::store_setting(integrations::kGroqKeySetting, "gsk_test-Key.123");
+    test::store_setting(integrations::kHfTokenSetting, "hf_testToken456");
   }
   json request_body(std::size_t at) { return json::parse(service_.received().at(at).body); }
 
@@ -201,7 +197,7 @@ TEST_F(FilingCheck, FailuresAskNothingOrKeepNoAuditRow) {
   service_.answer_with({503, "busy"});
   EXPECT_EQ(try_call("sec_validate_filing", {{"filingId", id}, {"provider", "hf"}}),
             err("API returned HTTP 503"));
-  store(integrations::kGroqKeySetting, "");
+  test::store_setting(integrations::kGroqKeySetting, "");
   const auto missing = try_call("sec_validate_filing", {{"filingId", id}, {"provider", "groq"}});
   EXPECT_TRUE(missing.json.starts_with(R"("missing configuration: 'groq.key')")) << missing.json;
   EXPECT_EQ(count("SELECT COUNT(*) FROM audit_trails WHERE action = 'filing_validate'"), 0);

@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/auth/settings.h"
 #include "support/mail_peer.h"
+#include "support/stored_settings.h"
 #include "support/temp_dir.h"
 
 namespace orv::integrations {
@@ -22,11 +22,6 @@ using nlohmann::json;
 
 constexpr const char* kSender = "ops@trialaudit.com.my";
 constexpr const char* kPassword = "abcd efgh ijkl mnop";
-
-void store(std::string_view key, std::string_view value) {
-  auto stored = auth::set_setting(key, value);
-  ASSERT_TRUE(stored) << stored.error().display();
-}
 
 // A real mail submission server on 127.0.0.1, and the settings that point
 // the mail sender at it.
@@ -39,8 +34,8 @@ protected:
   }
 
   void configure(std::string_view sender = kSender, std::string_view password = kPassword) {
-    store(kSmtpEmailKey, sender);
-    store(kSmtpAppPasswordKey, password);
+    test::store_setting(kSmtpEmailKey, sender);
+    test::store_setting(kSmtpAppPasswordKey, password);
   }
 
   // The messages the server accepted, oldest first.
@@ -141,12 +136,12 @@ TEST_F(SendEmail, DisplayNameFormsAndNonAsciiTextSurviveTheTrip) {
 TEST_F(SendEmail, MissingSettingsAreNamedInOrder) {
   EXPECT_EQ(send_error("a@b.co", "s", "b"),
             "missing configuration: 'smtp.email' (set it in Admin \u2192 Integrations)");
-  store(kSmtpAppPasswordKey, kPassword);
-  store(kSmtpEmailKey, "");
+  test::store_setting(kSmtpAppPasswordKey, kPassword);
+  test::store_setting(kSmtpEmailKey, "");
   EXPECT_EQ(send_error("a@b.co", "s", "b"),
             "missing configuration: 'smtp.email' (set it in Admin \u2192 Integrations)");
-  store(kSmtpEmailKey, kSender);
-  store(kSmtpAppPasswordKey, "");
+  test::store_setting(kSmtpEmailKey, kSender);
+  test::store_setting(kSmtpAppPasswordKey, "");
   EXPECT_EQ(send_error("a@b.co", "s", "b"),
             "missing configuration: 'smtp.app_password' (set it in Admin \u2192 Integrations)");
 }
@@ -191,7 +186,7 @@ TEST_F(SendEmail, ServerWithoutStartTlsIsRefused) {
 TEST_F(SendEmail, UntrustedCertificateIsRefused) {
   start_server(kSender);
   configure();
-  store("test.ca_file", "");
+  test::store_setting("test.ca_file", "");
   const auto error = send_error("a@b.co", "s", "b");
   EXPECT_TRUE(error.starts_with("SMTP error: tls error")) << error;
   EXPECT_TRUE(inbox().empty());
@@ -214,8 +209,8 @@ TEST_F(SendEmail, PasswordEchoedByTheServerNeverReachesTheErrorText) {
 
 TEST_F(SendEmail, NoServerListeningIsAConnectionError) {
   configure();
-  store("test.smtp_host", "127.0.0.1");
-  store("test.smtp_port", "1");
+  test::store_setting("test.smtp_host", "127.0.0.1");
+  test::store_setting("test.smtp_port", "1");
   const auto error = send_error("a@b.co", "s", "b");
   EXPECT_TRUE(error.starts_with("SMTP error: Connection error")) << error;
 }
