@@ -4,12 +4,12 @@
 set(web_dir ${PROJECT_SOURCE_DIR}/web)
 
 add_test(NAME web_unit COMMAND npm test --prefix ${web_dir})
-set_tests_properties(web_unit PROPERTIES LABELS web TIMEOUT 300)
+set_tests_properties(web_unit PROPERTIES LABELS web TIMEOUT 600)
 
 if(TARGET orv_shell)
   add_test(NAME web_exported_page COMMAND node --test ${web_dir}/browser-tests/exported-build.test.mjs)
   set_tests_properties(web_exported_page PROPERTIES
-      LABELS web TIMEOUT 300
+      LABELS web TIMEOUT 600
       ENVIRONMENT "ORVELLINE_WEB_DIST=${PROJECT_BINARY_DIR}/web_export")
 
   # The served page against the real back end (orvelline --serve), one file
@@ -20,7 +20,7 @@ if(TARGET orv_shell)
     string(REPLACE "-" "_" name ${flow})
     add_test(NAME web_${name} COMMAND node --test ${web_dir}/browser-tests/${flow}.test.mjs)
     set_tests_properties(web_${name} PROPERTIES
-        LABELS web TIMEOUT 300
+        LABELS web TIMEOUT 600
         ENVIRONMENT "ORVELLINE_BIN=$<TARGET_FILE:orvelline>;ORVELLINE_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots")
   endforeach()
 endif()

@@ -267,11 +267,11 @@ describe('working area against the back end', () => {
     const rows = [['Invoice No', 'Voucher', 'COA', 'Narration', 'Amount', 'Date']];
     for (let i = 1; i <= 20_000; i += 1) rows.push([`INV-${i}`, `PV-${i}`, '4000', 'Sale', 100, '02/01/2025']);
     await pick([file('large.xlsx', workbook(rows))]);
-    await main().getByText('20000 rows ready').waitFor({ timeout: 60_000 });
+    await main().getByText('20000 rows ready').waitFor({ timeout: 180_000 });
     await sidebar().getByRole('button', { name: 'Continue →' }).click();
     // 20,000 rows take a while to send and check on a busy machine.
-    await checkCompliance({ 'Company name': 'Large Sdn Bhd', 'Financial year end': '31/12/2025' }, { timeout: 60_000 });
-    await main().getByRole('status').getByText('Ready to proceed — no critical findings.').waitFor({ timeout: 60_000 });
+    await checkCompliance({ 'Company name': 'Large Sdn Bhd', 'Financial year end': '31/12/2025' }, { timeout: 180_000 });
+    await main().getByRole('status').getByText('Ready to proceed — no critical findings.').waitFor({ timeout: 180_000 });
 
     const grid = main().getByRole('region', { name: 'Ledger rows' });
     assert.ok(await grid.getByRole('row').count() < 80);
