@@ -1,5 +1,6 @@
 // The company secretary's work: statutory filings and their confirmation,
-// filing deadlines and the governance register.
+// filing deadlines, the governance register, the readiness of each client,
+// the confirmation mail and the AI check of a filing.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,7 +8,10 @@
 
 #include "app/commands.h"
 #include "app/scope.h"
+#include "modules/secretary/compliance_status.h"
 #include "modules/secretary/deadlines.h"
+#include "modules/secretary/filing_check.h"
+#include "modules/secretary/filing_notice.h"
 #include "modules/secretary/filings.h"
 #include "modules/secretary/governance.h"
 #include "records/secretarial.h"
@@ -43,6 +47,23 @@ Result<records::DeadlineList, std::string> list_deadlines(Call& call, OptionalId
   return secretary::tally_deadlines(std::move(*kept));
 }
 
+// Only the clients the caller reaches are worked out, with or without a
+// client filter.
+Result<std::vector<records::ClientComplianceStatus>, std::string> compliance_status(Call& call, OptionalId client) {
+  auto scope = CallerScope::of(call);
+  if (!scope) return unexpected(std::move(scope.error()));
+  auto statuses = secretary::compliance_status(
+      client, call.today(), [&](Id id, Id firm) { return scope->reaches(ClientRef{id, firm}); });
+  if (!statuses) return unexpected(statuses.error().display());
+  return std::move(*statuses);
+}
+
+Result<std::string, secretary::SecretaryError> notify_client(Id filing_id) {
+  auto target = secretary::filing_for_notify(filing_id);
+  if (!target) return unexpected(std::move(target.error()));
+  return secretary::notify_filing_confirmation(target->filing, target->client);
+}
+
 }  // namespace
 
 void add_secretary_commands(Registry& r) {
@@ -55,9 +76,15 @@ void add_secretary_commands(Registry& r) {
                  .in_scope(&FilingSaveRequest::id, MarkKind::FilingId)));
   r.add(sync("sec_confirm_filing", access::secretary_in_scope, secretary::confirm_filing,
              arg<Id>("filingId").in_scope(MarkKind::FilingId), arg<OptionalId>("secretaryId").acting_user()));
+  r.add(async("sec_validate_filing", access::secretary_in_scope, secretary::validate_filing,
+              arg<Id>("filingId").in_scope(MarkKind::FilingId), arg<std::string>("provider")));
+  // Sent while the caller waits: the answer says whether the mail went.
+  r.add(sync("sec_notify_client", access::secretary_in_scope, notify_client,
+             arg<Id>("filingId").in_scope(MarkKind::FilingId)));
   r.add(sync("sec_list_deadlines", access::staff_filtered, list_deadlines, arg<OptionalId>("clientId")));
   r.add(sync("sec_seed_deadlines", access::secretary_in_scope, secretary::seed_deadlines,
              arg<Id>("clientId").in_scope()));
+  r.add(sync("sec_compliance_status", access::staff_filtered, compliance_status, arg<OptionalId>("clientId")));
   r.add(sync("sec_governance_list", access::staff_filtered, list_governance, arg<OptionalId>("clientId")));
   r.add(sync("sec_governance_add", access::secretary_in_scope, secretary::add_governance_record,
              arg<GovernanceAddRequest>("req")

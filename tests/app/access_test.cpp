@@ -62,6 +62,7 @@ const std::vector<Row> kRows = {
     {"sec_list_filings", "{}", Rule::Staff},
     {"sec_governance_list", "{}", Rule::Staff},
     {"sec_list_deadlines", "{}", Rule::Staff},
+    {"sec_compliance_status", R"({"clientId":987654})", Rule::Staff},
     // Secretary or admin, in scope: ids that name nothing (who reaches which
     // client: secretary_access_test).
     {"sec_save_filing", R"({"req":{"clientId":987654,"filingType":"lhdn_tax","status":"draft","payload":{}}})",
@@ -70,6 +71,8 @@ const std::vector<Row> kRows = {
     {"sec_governance_add", R"({"req":{"clientId":987654,"recordType":"director","title":"x"}})", Rule::SecretaryOrAdmin},
     {"sec_governance_update", R"({"recordId":987654})", Rule::SecretaryOrAdmin},
     {"sec_seed_deadlines", R"({"clientId":987654})", Rule::SecretaryOrAdmin},
+    {"sec_notify_client", R"({"filingId":987654})", Rule::SecretaryOrAdmin},
+    {"sec_validate_filing", R"({"filingId":987654,"provider":"groq"})", Rule::SecretaryOrAdmin},
     {"acc_preview", R"({"clientId":987654})", Rule::Staff},
     {"sit_preview", R"({"clientId":987654})", Rule::Staff},
     // Accountant or admin, in scope (who reaches which client: accounts_preview_test).

@@ -1,19 +1,13 @@
-// The HTTPS server comes from Debian's cpp-httplib, built with OpenSSL support.
-#include <httplib.h>
-
 #include "modules/integrations/ai_connectors.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "integrations/ai_stand_in.h"
 #include "modules/auth/settings.h"
 #include "modules/integrations/ai_commands.h"
-#include "support/loopback_peer.h"
 #include "support/temp_dir.h"
 
 namespace orv::integrations {
@@ -24,109 +18,29 @@ void store(std::string_view key, std::string_view value) {
   ASSERT_TRUE(stored) << stored.error().display();
 }
 
-struct Reply {
-  int status = 200;
-  std::string body;
-  std::string content_type = "application/json";
-  bool break_off = false;  // announce more bytes than are sent, then close
-};
+using Reply = test::AiReply;
 
-struct Received {
-  std::string method;
-  std::string path;
-  httplib::Headers headers;
-  std::string body;
-  std::vector<httplib::MultipartFormData> parts;  // in the order sent
-
-  std::string header(const char* name) const {
-    auto found = headers.find(name);
-    return found == headers.end() ? std::string("<absent>") : found->second;
-  }
-};
-
-// An HTTPS server on 127.0.0.1 standing in for all three AI services: it
-// records every request and answers with the reply the test set.
+// The HTTPS stand-in for all three AI services, with the settings that point
+// the connectors at it.
 class AiService : public ::testing::Test {
 protected:
   void SetUp() override {
-    server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
-                              const httplib::ContentReader& read) { serve(req, res, read); });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running())
-      std::this_thread::yield();
-    const auto base = "https://127.0.0.1:" + std::to_string(port_);
+    ASSERT_TRUE(service_.listening());
     for (const char* service : {"groq", "hf", "stability"})
-      store(std::string("test.api_base_url.") + service, base);
-    store("test.ca_file", cert_.cert.string());
+      store(std::string("test.api_base_url.") + service, service_.url(""));
+    store("test.ca_file", service_.certificate().cert.string());
     store(kGroqKeySetting, "gsk_test-Key.123");
     store(kHfTokenSetting, "hf_testToken456");
     store(kStabilityKeySetting, "sk-stability-789");
   }
 
-  void TearDown() override {
-    server_.stop();
-    thread_.join();
-  }
-
-  void answer_with(Reply reply) {
-    std::lock_guard lock(mutex_);
-    reply_ = std::move(reply);
-  }
-
-  std::vector<Received> received() {
-    std::lock_guard lock(mutex_);
-    return received_;
-  }
-
-  std::string url(const std::string& path) const {
-    return "https://127.0.0.1:" + std::to_string(port_) + path;
-  }
-
-private:
-  void serve(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
-    Received got{req.method, req.path, req.headers, {}, {}};
-    if (req.is_multipart_form_data()) {
-      read(
-          [&](const httplib::MultipartFormData& part) {
-            got.parts.push_back(part);
-            return true;
-          },
-          [&](const char* data, size_t size) {
-            got.parts.back().content.append(data, size);
-            return true;
-          });
-    } else {
-      read([&](const char* data, size_t size) {
-        got.body.append(data, size);
-        return true;
-      });
-    }
-    std::lock_guard lock(mutex_);
-    received_.push_back(std::move(got));
-    res.status = reply_.status;
-    if (!reply_.break_off) {
-      res.set_content(reply_.body, reply_.content_type.c_str());
-      return;
-    }
-    const std::string partial = reply_.body;
-    res.set_content_provider(partial.size() + 100, reply_.content_type.c_str(),
-                             [partial](size_t offset, size_t, httplib::DataSink& sink) {
-                               if (offset == 0) sink.write(partial.data(), partial.size());
-                               return offset == 0;
-                             });
-  }
+  void answer_with(Reply reply) { service_.answer_with(std::move(reply)); }
+  std::vector<test::AiRequest> received() { return service_.received(); }
+  std::string url(const std::string& path) const { return service_.url(path); }
 
   test::DataSandbox sandbox_;
   test::TempDir peer_dir_;
-  test::TestCertificate cert_ = test::make_test_certificate(peer_dir_.path());
-  httplib::SSLServer server_{cert_.cert.string().c_str(), cert_.key.string().c_str()};
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex mutex_;
-  Reply reply_;
-  std::vector<Received> received_;
+  test::AiStandIn service_{peer_dir_.path()};
 };
 
 template <class T> std::string error_of(const Result<T, std::string>& result) {

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -14,13 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "modules/auth/settings.h"
-#include "support/loopback_peer.h"
+#include "support/mail_peer.h"
 #include "support/temp_dir.h"
 
 namespace orv::integrations {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr const char* kSender = "ops@trialaudit.com.my";
@@ -31,31 +28,14 @@ void store(std::string_view key, std::string_view value) {
   ASSERT_TRUE(stored) << stored.error().display();
 }
 
-// A real mail submission server on 127.0.0.1 (aiosmtpd), and the settings
-// that point the mail sender at it.
+// A real mail submission server on 127.0.0.1, and the settings that point
+// the mail sender at it.
 class SendEmail : public ::testing::Test {
 protected:
-  void SetUp() override { fs::create_directories(inbox_); }
-
   // Starts the server with one account (login `user`, `password`).
   void start_server(const std::string& user, std::vector<std::string> options = {}) {
-    std::vector<std::string> argv = {"/usr/bin/python3",
-                                     ORV_SOURCE_DIR "/tests/integrations/smtp_peer.py",
-                                     "--cert",
-                                     cert_.cert.string(),
-                                     "--key",
-                                     cert_.key.string(),
-                                     "--user",
-                                     user,
-                                     "--password",
-                                     kPassword,
-                                     "--out",
-                                     inbox_.string()};
-    argv.insert(argv.end(), options.begin(), options.end());
-    server_ = std::make_unique<test::PeerProcess>(argv);
-    store("test.smtp_host", "127.0.0.1");
-    store("test.smtp_port", server_->first_line());
-    store("test.ca_file", cert_.cert.string());
+    server_ = std::make_unique<test::MailPeer>(peer_dir_.path(), user, kPassword, options);
+    server_->point_mail_here();
   }
 
   void configure(std::string_view sender = kSender, std::string_view password = kPassword) {
@@ -64,17 +44,7 @@ protected:
   }
 
   // The messages the server accepted, oldest first.
-  std::vector<json> inbox() const {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(inbox_)) {
-      if (entry.path().extension() == ".json") files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    std::vector<json> mails;
-    for (const auto& file : files)
-      mails.push_back(json::parse(std::ifstream(file)));
-    return mails;
-  }
+  std::vector<json> inbox() const { return server_ ? server_->inbox() : std::vector<json>{}; }
 
   std::string send_error(std::string_view to, std::string_view subject, std::string_view body) {
     auto sent = send_email(to, subject, body);
@@ -83,9 +53,7 @@ protected:
 
   test::DataSandbox sandbox_;
   test::TempDir peer_dir_;
-  test::TestCertificate cert_ = test::make_test_certificate(peer_dir_.path());
-  fs::path inbox_ = peer_dir_ / "inbox";
-  std::unique_ptr<test::PeerProcess> server_;
+  std::unique_ptr<test::MailPeer> server_;
 };
 
 TEST_F(SendEmail, InviteArrivesOverStartTlsWithItsHeadersAndBody) {

@@ -24,6 +24,8 @@ std::string SecretaryError::display() const {
       return fmt::format("client #{} has no financial year end set", id);
     case Kind::InvalidFye:
       return fmt::format("invalid FYE '{}' (expected YYYY-MM-DD)", detail);
+    case Kind::FilingIsDraft:
+      return fmt::format("filing #{} is still a draft", id);
     case Kind::Auth:
       return fmt::format("auth error: {}", detail);
     case Kind::Db:

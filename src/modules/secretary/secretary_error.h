@@ -1,5 +1,5 @@
 // The error of the company-secretarial work (filings, deadlines, governance
-// register), with the one place that spells its texts. Other modules carry it
+// register, readiness, the confirmation mail and the AI check), with the one place that spells its texts. Other modules carry it
 // as its display text ("secretary error: {}").
 #pragma once
 
@@ -24,6 +24,7 @@ struct SecretaryError {
     TitleRequired,
     NoFinancialYearEnd,  // id: the client
     InvalidFye,          // detail: the FYE as stored
+    FilingIsDraft,       // id: the filing; no confirmation mail for a draft
     Auth,                // detail: another module's error text, taken at once
     Db,                  // detail: the database layer's text
   };
