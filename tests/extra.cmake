@@ -15,8 +15,8 @@ if(TARGET orv_shell)
   # The served page against the real back end (orvelline --serve), one file
   # per flow. Each saves its screenshots into the build folder to look at.
   foreach(flow sign-in error-log dashboards admin-console integrations first-run statements-pdf web-deploy
-               clients-documents working-area report-steps bulk-intake
-               intake-uploads review-screens)
+               clients-documents clients-documents-intake working-area report-steps bulk-intake
+               intake-uploads review-screens secretary)
     string(REPLACE "-" "_" name ${flow})
     add_test(NAME web_${name} COMMAND node --test ${web_dir}/browser-tests/${flow}.test.mjs)
     set_tests_properties(web_${name} PROPERTIES

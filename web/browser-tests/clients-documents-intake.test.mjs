@@ -84,16 +84,20 @@ describe('documents added through the intake', () => {
 
     await chooseNext('scan 01.png', 'not really a picture');
     const second = await uploadAndWait();
-    await statusBox().getByText('Document "scan_01.png" added to Omega Ventures.', { exact: true }).waitFor();
+    // The document keeps the name the file had; only its stored copy is
+    // renamed, and Tesseract reads that copy.
+    await statusBox().getByText('Document "scan 01.png" added to Omega Ventures.', { exact: true }).waitFor();
     assert.equal(sentOf('register_document').at(-1).req.clientId, first.client.id);
     assert.equal(second.client.id, first.client.id);
+    const ocrText = 'Scanned text of scan_01.png\n<b>not markup</b>';
+    assert.equal(second.ocrText, ocrText);
+    assert.equal(second.document.ocrText, ocrText);
 
     // Newest first; the scan's OCR text sits in a closed section, as text.
     await documentItems().nth(1).getByText('statement.pdf', { exact: true }).waitFor();
     const scan = documentItems().first();
-    await scan.getByText('scan_01.png', { exact: true }).waitFor();
+    await scan.getByText('scan 01.png', { exact: true }).waitFor();
     assert.match(await scan.innerText(), /Image \(scanned\) · \d{4}-\d\d-\d\d \d\d:\d\d:\d\d/);
-    const ocrText = 'Scanned text of scan_01.png\n<b>not markup</b>\n';
     const summary = scan.getByText(`OCR text (${ocrText.length} chars)`, { exact: true });
     const details = scan.locator('details');
     assert.equal(await details.getAttribute('open'), null);

@@ -39,6 +39,7 @@ const ROLES = [
     title: 'Secretary dashboard',
     welcome: 'Welcome back, Demo Secretary · Trial Audit Firm',
     tabs: ['Filings & governance', 'Bulk intake'],
+    firstScreen: 'Secretary · filings & governance',
     viewButton: null,
     yourRole: 'Secretary — file statutory returns, maintain governance registers and track deadlines.',
   },
@@ -86,6 +87,9 @@ describe('role dashboards against the back end', () => {
   after(() => session?.stop());
 
   const header = () => page.getByRole('banner');
+  // The dashboard's own tabs, not those a screen inside it may hold.
+  const dashboardTabs = () => page.getByRole('tablist').first().getByRole('tab');
+  const dashboardPanel = () => page.getByRole('tabpanel').first();
   const helpDialog = () => page.getByRole('dialog', { name: 'Orvelline — Help & User Guide' });
   const focusedName = () =>
     page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.textContent);
@@ -96,15 +100,14 @@ describe('role dashboards against the back end', () => {
       await page.getByRole('heading', { level: 1, name: role.title, exact: true }).waitFor();
       if (role.welcome) assert.equal(await page.getByTestId('welcome').textContent(), role.welcome);
 
-      const tabs = page.getByRole('tab');
-      assert.deepEqual(await tabs.allTextContents(), role.tabs, role.username);
+      assert.deepEqual(await dashboardTabs().allTextContents(), role.tabs, role.username);
       if (role.tabs.length) {
-        assert.deepEqual(await page.getByRole('tab', { selected: true }).allTextContents(), [role.tabs[0]]);
+        assert.deepEqual(await dashboardTabs().and(page.getByRole('tab', { selected: true })).allTextContents(), [role.tabs[0]]);
         if (role.firstScreen) {
-          await page.getByRole('tabpanel').getByRole('heading', { name: role.firstScreen, exact: true }).waitFor();
+          await dashboardPanel().getByRole('heading', { name: role.firstScreen, exact: true }).waitFor();
         } else {
           // A screen not part of this build leaves its panel empty.
-          assert.equal(await page.getByRole('tabpanel').innerHTML(), '');
+          assert.equal(await dashboardPanel().innerHTML(), '');
         }
       }
 
@@ -123,10 +126,11 @@ describe('role dashboards against the back end', () => {
 
   test('tabs select by click and by arrow keys, and only the chosen one is selected', async () => {
     await signInAs(page, serve, 'secretary', USER_PASSWORD);
+    const selected = () => dashboardTabs().and(page.getByRole('tab', { selected: true }));
     await page.getByRole('tab', { name: 'Bulk intake' }).click();
-    assert.deepEqual(await page.getByRole('tab', { selected: true }).allTextContents(), ['Bulk intake']);
+    assert.deepEqual(await selected().allTextContents(), ['Bulk intake']);
     await page.keyboard.press('ArrowRight');
-    assert.deepEqual(await page.getByRole('tab', { selected: true }).allTextContents(), ['Filings & governance']);
+    assert.deepEqual(await selected().allTextContents(), ['Filings & governance']);
     assert.equal(await focusedName(), 'Filings & governance');
   });
 

@@ -34,6 +34,8 @@ describe('secretary workspace against the back end', () => {
     page.getByRole('list', { name: 'Clients' }).getByRole('button').filter({ hasText: name });
   const sentOf = (cmd) => sent.filter((s) => s.cmd === cmd).map((s) => s.args);
   const filingItems = () => page.getByRole('list', { name: 'Filings' }).getByRole('listitem');
+  const counter = (label, value) =>
+    page.getByTestId('counter').filter({ hasText: label }).getByText(value, { exact: true });
 
   // Leaving the tab and coming back is the way back to every client.
   async function reopenWorkspace() {
@@ -100,7 +102,9 @@ describe('secretary workspace against the back end', () => {
     await workspaceTab('Deadlines').click();
     await button('Seed from FYE').click();
     await statusBox().getByText('Seeded 3 deadlines for Beta Trading (from FYE).', { exact: true }).waitFor();
+    // The status comes with the answer; the lists follow once reloaded.
     const deadlines = page.getByRole('list', { name: 'Deadlines' }).getByRole('listitem');
+    await deadlines.nth(2).waitFor();
     assert.equal(await deadlines.count(), 3);
     await saveScreenshot(page, 'secretary-deadlines');
   });
@@ -135,5 +139,47 @@ describe('secretary workspace against the back end', () => {
     await record.getByText('Resigned 2026-01-31', { exact: true }).waitFor();
     assert.equal(await editor.count(), 0);
     await saveScreenshot(page, 'secretary-governance');
+  });
+
+  test('readiness: released, complete and signed off is ready for filing; the counters count the shown clients', async () => {
+    await sqlOnMainDb(serve, "UPDATE clients SET released_at = datetime('now') WHERE name = 'Alpha Sdn Bhd'");
+    await sqlOnMainDb(
+      serve,
+      "INSERT INTO sign_offs (client_id, auditor_user_id, note) SELECT c.id, u.id, 'Freeze verified' " +
+        "FROM clients c, users u WHERE c.name = 'Alpha Sdn Bhd' AND u.username = 'auditor'",
+    );
+    const answered = page.waitForResponse(isIpc('sec_compliance_status'));
+    await reopenWorkspace();
+    const statuses = await (await answered).json();
+    const alpha = statuses.find((s) => s.name === 'Alpha Sdn Bhd');
+    const beta = statuses.find((s) => s.name === 'Beta Trading');
+    assert.equal(alpha.readyForFiling, true);
+    assert.equal(beta.readyForAudit, false);
+    assert.ok(beta.missing.length > 0);
+
+    await counter('Ready for audit', '1').waitFor();
+    await counter('Ready for filing', '1').waitFor();
+    const readyLines = page.getByRole('list', { name: 'Ready for filing' }).getByRole('listitem');
+    assert.deepEqual(await readyLines.allTextContents(), [
+      `Alpha Sdn Bhd — ${alpha.documents} docs, 1 sign-offs, ${alpha.overdue} overdue, ${alpha.upcoming} upcoming`,
+    ]);
+
+    await workspaceTab('Compliance').click();
+    const status = (name) =>
+      page.getByRole('list', { name: 'Per-client compliance' }).getByRole('listitem').filter({ hasText: name });
+    await status('Alpha Sdn Bhd').getByText('Ready for audit', { exact: true }).waitFor();
+    await status('Alpha Sdn Bhd').getByText('Ready for filing', { exact: true }).waitFor();
+    await status('Alpha Sdn Bhd').getByText('1 sign-offs', { exact: true }).waitFor();
+    await status('Beta Trading').getByText('Intake pending', { exact: true }).waitFor();
+    await status('Beta Trading').getByText('Not ready', { exact: true }).waitFor();
+    await status('Beta Trading').getByText(`${beta.overdue} overdue`, { exact: true }).waitFor();
+    await status('Beta Trading').getByText(`missing: ${beta.missing.join(', ')}`, { exact: true }).waitFor();
+    await saveScreenshot(page, 'secretary-compliance');
+
+    await clientButton('Beta Trading').click();
+    await page.getByRole('heading', { name: 'Per-client compliance · Beta Trading' }).waitFor();
+    await counter('Ready for audit', '0').waitFor();
+    await counter('Ready for filing', '0').waitFor();
+    assert.equal(await page.getByRole('list', { name: 'Per-client compliance' }).getByRole('listitem').count(), 1);
   });
 });

@@ -1,4 +1,5 @@
 import PreviewDashboard from '../screens/accountant/PreviewDashboard.jsx';
+import SecretaryPanel from '../screens/secretary/SecretaryPanel.jsx';
 import BulkIntakePanel from '../screens/shared/BulkIntakePanel.jsx';
 import ClientsDocumentsPanel from '../screens/shared/ClientsDocumentsPanel.jsx';
 
@@ -16,7 +17,7 @@ export const DASHBOARD_TABS = {
     { key: 'work', label: 'Clients & documents', Screen: ClientsDocumentsPanel, props: (user) => ({ ...staffProps(user), mode: 'accountant' }) },
   ],
   secretary: [
-    { key: 'work', label: 'Filings & governance', Screen: null, props: staffProps },
+    { key: 'work', label: 'Filings & governance', Screen: SecretaryPanel, props: staffProps },
     { key: 'intake', label: 'Bulk intake', Screen: BulkIntakePanel, props: intakeProps },
   ],
 };
