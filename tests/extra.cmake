@@ -16,7 +16,7 @@ if(TARGET orv_shell)
   # per flow. Each saves its screenshots into the build folder to look at.
   foreach(flow sign-in error-log dashboards admin-console integrations first-run statements-pdf web-deploy
                clients-documents clients-documents-intake working-area report-steps bulk-intake
-               intake-uploads review-screens secretary)
+               intake-uploads review-screens secretary client-portal)
     string(REPLACE "-" "_" name ${flow})
     add_test(NAME web_${name} COMMAND node --test ${web_dir}/browser-tests/${flow}.test.mjs)
     set_tests_properties(web_${name} PROPERTIES
@@ -25,12 +25,14 @@ if(TARGET orv_shell)
   endforeach()
 endif()
 
-# The integrations tests run an HTTPS stand-in for the AI services in process
-# (Debian's cpp-httplib, built with OpenSSL).
-if(TARGET integrations_tests)
-  pkg_check_modules(TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-  target_link_libraries(integrations_tests PRIVATE PkgConfig::TEST_HTTPLIB)
-endif()
+# The integrations and client-portal tests run an HTTPS stand-in for the AI
+# services in process (Debian's cpp-httplib, built with OpenSSL).
+pkg_check_modules(TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+foreach(program integrations_tests client_tests)
+  if(TARGET ${program})
+    target_link_libraries(${program} PRIVATE PkgConfig::TEST_HTTPLIB)
+  endif()
+endforeach()
 
 # The real program's window as a person starts it, on a virtual display.
 if(TARGET orv_shell)

@@ -83,11 +83,12 @@ std::optional<std::string> check_access(const Access& rule, std::string_view com
                                         std::span<const Mark> marks) {
   if (auto refused = check_rule(rule, command, user)) return refused;
   for (const Mark& mark : marks) {
-    if (mark.kind != MarkKind::OwnUserUnlessAdmin) continue;
+    if (mark.kind != MarkKind::OwnUserUnlessAdmin && mark.kind != MarkKind::OwnUserIfClient) continue;
     const auto* id = std::get_if<std::int64_t>(&mark.value);
     if (!id) continue;
     if (!user) return refusal::sign_in_first();
-    if (user->role != "admin" && *id != user->user_id) return refusal::user_not_you(*id);
+    const bool bound = mark.kind == MarkKind::OwnUserUnlessAdmin ? user->role != "admin" : user->role == "client";
+    if (bound && *id != user->user_id) return refusal::user_not_you(*id);
   }
   return check_clients_in_scope(user, marks);
 }

@@ -9,6 +9,7 @@ Registry app_registry() {
   add_intake_commands(registry);
   add_review_commands(registry);
   add_secretary_commands(registry);
+  add_client_commands(registry);
   add_file_commands(registry);
   add_ledger_commands(registry);
   add_plugin_commands(registry);

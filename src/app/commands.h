@@ -25,6 +25,10 @@ void add_review_commands(Registry& registry);
 // The company secretary's filings, filing deadlines and governance register.
 void add_secretary_commands(Registry& registry);
 
+// The client portal: the user's client, the portal link, the dashboard, the
+// client's own upload, the AI review and the invite.
+void add_client_commands(Registry& registry);
+
 // File output: the draft report, the error log, audit PDFs and the web-build
 // export.
 void add_file_commands(Registry& registry);

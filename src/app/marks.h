@@ -18,6 +18,7 @@ enum class MarkKind : std::uint8_t {
   ActingFirm,  // must be one of the signed-in user's firms (an admin's: any)
   // Access: a user the call is about.
   OwnUserUnlessAdmin,  // anyone but an admin may name only itself
+  OwnUserIfClient,     // a client user may name only itself
   // Access: the client the call works on, which must be in the caller's scope
   // (app/scope.h), named directly or through a record of that client.
   ClientId,

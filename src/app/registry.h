@@ -100,6 +100,8 @@ class Arg {
   }
   // Anyone but an admin may name only itself here.
   Arg own_user_unless_admin() && { return std::move(*this).mark_self(MarkKind::OwnUserUnlessAdmin); }
+  // A client user may name only itself here; staff any user.
+  Arg own_user_if_client() && { return std::move(*this).mark_self(MarkKind::OwnUserIfClient); }
   // The argument (or a field of the record argument) names a client that must
   // be in the caller's scope: by its id, or through a record of it (`via`, a
   // scope mark kind; see access.h).

@@ -2,6 +2,7 @@
 // lower-casing and lossy UTF-8 decoding.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ bool is_unicode_white_space(char32_t c);
 std::string_view trim(std::string_view text);
 std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
+// The first `limit` characters (Unicode scalar values) of `text`: a byte
+// that does not continue a UTF-8 sequence starts a new character.
+std::string_view leading_chars(std::string_view text, std::size_t limit);
 
 // Lower-cases A-Z only; every other byte stays as it is.
 std::string ascii_lower(std::string_view text);

@@ -59,6 +59,13 @@ const std::vector<Row> kRows = {
     // Staff in scope or a client on its own client: every role, for a client
     // id that names nothing (who reaches which client: client_scope_test).
     {"eng_update_client", R"({"clientId":987654,"email":null})", Rule::SignedIn},
+    {"cli_dashboard", R"({"clientId":987654})", Rule::SignedIn},
+    {"cli_upload", R"({"clientId":987654,"userId":{self}})", Rule::SignedIn},
+    {"cli_validate", R"({"clientId":987654,"provider":"groq"})", Rule::SignedIn},
+    {"send_invite", R"({"clientId":987654})", Rule::SignedIn},
+    // Signed in; a client user only for itself (portal_test).
+    {"cli_client_for_user", R"({"userId":{self}})", Rule::SignedIn},
+    {"cli_link_client", R"({"clientId":987654,"userId":{self}})", Rule::Staff},
     {"sec_list_filings", "{}", Rule::Staff},
     {"sec_governance_list", "{}", Rule::Staff},
     {"sec_list_deadlines", "{}", Rule::Staff},

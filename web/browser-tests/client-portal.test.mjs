@@ -1,13 +1,16 @@
 // The client portal against the real back end in loopback mode: a client
 // user without a company, then the demo client's own dashboard with its
-// e-mail field, invite, upload and refreshes on the window's focus.
+// e-mail field, invite, upload, AI review (an AI stand-in on 127.0.0.1) and
+// refreshes on the window's focus.
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
+import { startAiStandIn } from './ai-stand-in.mjs';
 import { asAdmin, isIpc, recordCommands, saveScreenshot, signInAs, startSeededPage } from './harness.mjs';
 
 const PASSWORDS = { admin: 'Admin-pass-1', user: 'User-pass-1' };
+const AI_REVIEW = 'CRITICAL ISSUES: none\nCOMPLIANT DATA:\n- a bank statement is on file';
 const NO_PROFILE = 'No client profile is linked to this account yet. Ask your accountant to create one in the desktop app.';
 
 describe('client portal against the back end', () => {
@@ -15,24 +18,35 @@ describe('client portal against the back end', () => {
   let serve;
   let page;
   let sent;
+  let standIn;
 
   before(async () => {
     session = await startSeededPage(PASSWORDS);
     ({ serve, page } = session);
     sent = recordCommands(page);
     await mkdir(path.join(serve.dataDir, 'picked'));
+    standIn = await startAiStandIn(serve.dataDir, { chat: AI_REVIEW });
     await asAdmin(serve, PASSWORDS.admin, async () => {
+      // Groq reaches the stand-in; Hugging Face has no token.
+      for (const [key, value] of Object.entries({ ...standIn.settings, 'groq.key': 'gsk-test-key' })) {
+        assert.equal((await serve.ipc('settings_set', { key, value })).status, 200, key);
+      }
       const made = await serve.ipc('auth_create_user', {
         req: { username: 'lonely', password: PASSWORDS.user, displayName: 'Lonely Client', email: null, role: 'client', firmId: null },
       });
       assert.equal(made.status, 200, JSON.stringify(made.body));
     });
-    // The refresh timer is driven by hand.
+    // The refresh timer is driven by hand: time in the page stands still
+    // unless a test moves it, so only focus events refresh on their own.
     await page.clock.install();
+    await page.clock.pauseAt(Date.now() + 1_000);
   });
 
   afterEach(() => session.assertNoPageProblems());
-  after(() => session?.stop());
+  after(async () => {
+    await session?.stop();
+    await standIn?.stop();
+  });
 
   const alertBox = () => page.getByRole('alert');
   const statusBox = () => page.getByRole('status');
@@ -99,6 +113,26 @@ describe('client portal against the back end', () => {
     const expected = answer.emailNote || `Uploaded "${answer.document.fileName}".`;
     await statusBox().getByText(expected, { exact: true }).waitFor();
     await page.getByRole('list', { name: 'Documents' }).getByText(answer.document.fileName, { exact: true }).waitFor();
+  });
+
+  test('AI review: the answer keeps its lines; a provider without a key shows the back end\'s text', async () => {
+    await button('Run validation').click();
+    await statusBox().getByText('AI validation finished (groq).', { exact: true }).waitFor();
+    const answer = page.locator('pre').filter({ hasText: 'CRITICAL ISSUES: none' });
+    assert.equal(await answer.innerText(), AI_REVIEW);
+    assert.deepEqual(sentOf('cli_validate').at(-1), { clientId: sentOf('cli_dashboard').at(-1).clientId, provider: 'groq' });
+    const prompt = JSON.parse(standIn.requests.at(-1).body).messages.at(-1).content;
+    assert.match(prompt, /^- bank statement\.pdf \(pdf\)$/m);
+
+    await page.getByLabel('AI provider').selectOption('hf');
+    const answered = page.waitForResponse(isIpc('cli_validate'));
+    await button('Run validation').click();
+    const refused = await (await answered).json();
+    assert.match(refused, /hf\.token/);
+    await alertBox().getByText(refused, { exact: true }).waitFor();
+    // The last answer stays on screen.
+    assert.equal(await answer.innerText(), AI_REVIEW);
+    await saveScreenshot(page, 'client-portal-review', page.getByRole('heading', { name: 'Emails sent to you' }));
   });
 
   test('a filing the secretary records shows after the window gets the focus', async () => {

@@ -39,19 +39,6 @@ constexpr int kKeywordPoints = 2;
 constexpr int kTokenBonus = 3;
 constexpr int kMinimumScore = 2;
 
-// The first `limit` Unicode scalar values of `text`. A byte that is not a
-// UTF-8 continuation byte starts a new character.
-std::string_view leading_chars(std::string_view text, std::size_t limit) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) == 0x80) continue;
-    if (chars == limit) return text.substr(0, i);
-    ++chars;
-  }
-  return text;
-}
-
 template <std::size_t N>
 int keyword_score(std::string_view hay, const std::array<std::string_view, N>& keywords) {
   int score = 0;

@@ -1,4 +1,5 @@
 import PreviewDashboard from '../screens/accountant/PreviewDashboard.jsx';
+import ClientPortal from '../screens/client/ClientPortal.jsx';
 import SecretaryPanel from '../screens/secretary/SecretaryPanel.jsx';
 import BulkIntakePanel from '../screens/shared/BulkIntakePanel.jsx';
 import ClientsDocumentsPanel from '../screens/shared/ClientsDocumentsPanel.jsx';
@@ -26,7 +27,7 @@ export const DASHBOARD_TABS = {
 export const SINGLE_SCREENS = {
   auditor: { Screen: ClientsDocumentsPanel, props: (user) => ({ ...staffProps(user), mode: 'auditor' }) },
   client: {
-    Screen: null,
+    Screen: ClientPortal,
     props: (user) => ({ userId: user.id, firmId: user.firmId ?? null, displayName: user.displayName }),
   },
 };
