@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
-import { isIpc, saveScreenshot } from './harness.mjs';
-import { startIntakeSession } from './intake-session.mjs';
+import { asAdmin, isIpc, saveScreenshot } from './harness.mjs';
+import { PASSWORDS, startIntakeSession } from './intake-session.mjs';
 
 describe('bulk intake uploads against the back end', () => {
   let session;
@@ -17,12 +17,13 @@ describe('bulk intake uploads against the back end', () => {
   let statusBox;
   let sentOf;
   let intakeClient;
+  let intakeClients;
   let fixture;
   let openIntake;
 
   before(async () => {
     session = await startIntakeSession();
-    ({ serve, page, ids, region, alertBox, statusBox, sentOf, intakeClient, fixture, openIntake } = session);
+    ({ serve, page, ids, region, alertBox, statusBox, sentOf, intakeClient, intakeClients, fixture, openIntake } = session);
   });
 
   afterEach(() => session.assertNoPageProblems());
@@ -144,6 +145,68 @@ describe('bulk intake uploads against the back end', () => {
     ])
       await rejected.getByText(line, { exact: true }).waitFor();
     await saveScreenshot(page, 'bulk-intake-secretary-rejected');
+    await page.getByRole('button', { name: 'Log out' }).click();
+  });
+
+  test('secretary: "Ready for filing" follows the readiness, read again after an upload and on a firm change', async () => {
+    // Beta Trading released to the auditor and signed off, its tax filing on
+    // file: only the secretary's annual return and governance papers miss.
+    // Their upload makes the intake complete, so Beta Trading ready for
+    // filing.
+    const firmId = ids['Trial Audit Firm'];
+    await asAdmin(serve, PASSWORDS.admin, async () => {
+      const call = async (cmd, args) => {
+        const answer = await serve.ipc(cmd, args);
+        assert.equal(answer.status, 200, `${cmd}: ${JSON.stringify(answer.body)}`);
+        return answer.body;
+      };
+      // A complete intake makes the client's login with this password.
+      await call('settings_set', { key: 'client.initial_password', value: 'Client-pass-1' });
+      const clientId = (await call('eng_list_clients', { firmId })).find((c) => c.name === 'Beta Trading').id;
+      const sources = [await fixture('Beta-Tax-CP204.pdf')];
+      await call('intake_upload_paths', { firmId, userId: ids.admin, role: 'admin', clientId, autoCreateName: null, sources });
+      const { items } = await call('acc_preview', { clientId });
+      const itemOverrides = Object.fromEntries(items.map((item) => [item.key, 'compliant']));
+      await call('acc_save_review', { req: { clientId, itemOverrides, userId: ids.admin } });
+      for (const cmd of ['sit_confirm_preview', 'sit_validate_compliance', 'acc_release']) await call(cmd, { clientId, userId: ids.admin });
+      await call('eng_sign_off', { req: { clientId, auditorUserId: ids.admin } });
+    });
+
+    const readiness = () => page.waitForResponse(isIpc('sec_compliance_status'));
+    let answered = readiness();
+    await openIntake('secretary');
+    await answered;
+    const filter = page.getByRole('switch', { name: 'Ready for filing' });
+    const noneReady = page.getByText('No client matches the filter — complete the intake/sign-off first.', { exact: true });
+    await intakeClient('Beta Trading').click();
+    await filter.check();
+    await noneReady.waitFor();
+
+    await serve.dialogs.answer([await fixture('Beta Annual Return 2025.pdf'), await fixture('Beta Board Resolution.pdf')]);
+    const asked = sentOf('sec_compliance_status').length;
+    await page.getByRole('button', { name: 'Choose files (multi-select)' }).click();
+    await statusBox().getByText('Intake complete: 2 document(s) registered.', { exact: true }).waitFor();
+    assert.deepEqual(sentOf('sec_compliance_status').slice(asked), [{ clientId: null }]);
+    // Beta Trading is now ready, and the filter keeps only it.
+    await intakeClient('Beta Trading').waitFor();
+    assert.equal(await intakeClients().count(), 1);
+    assert.equal(await intakeClient('Beta Trading').getAttribute('aria-pressed'), 'true');
+    await saveScreenshot(page, 'bulk-intake-secretary-ready');
+
+    // Another firm (none of its clients ready), then back: the readiness is
+    // asked for again each time, the chosen client cleared.
+    const firmChoice = page.getByLabel('Firm', { exact: true });
+    const other = (await firmChoice.locator('option').allTextContents()).find((name) => name !== 'Trial Audit Firm');
+    answered = readiness();
+    await firmChoice.selectOption({ label: other });
+    await answered;
+    await page.getByRole('heading', { name: `Upload documents · ${other}`, exact: true }).waitFor();
+    await noneReady.waitFor();
+    answered = readiness();
+    await firmChoice.selectOption({ label: 'Trial Audit Firm' });
+    await answered;
+    await intakeClient('Beta Trading').waitFor();
+    assert.equal(await intakeClient('Beta Trading').getAttribute('aria-pressed'), 'false');
     await page.getByRole('button', { name: 'Log out' }).click();
   });
 });
