@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { accPreview, accRelease, accSaveReview } from '../../api/accounts.js';
 import { engListClients } from '../../api/engagements.js';
 import Badge from '../../ui/Badge.jsx';
+import ClientChoiceButton from '../../ui/ClientChoiceButton.jsx';
 import { SelectField, TextAreaField } from '../../ui/Field.jsx';
 import { ActionNotices } from '../../ui/Notices.jsx';
 import { INPUT_CLASS, PRIMARY_BUTTON } from '../../ui/styles.js';
@@ -47,20 +48,13 @@ function ClientList({ clients, chosenId, onChoose, firmName }) {
         <ul aria-label="Client list" className="flex flex-col gap-2">
           {clients.map((client) => (
             <li key={client.id}>
-              <button
-                type="button"
-                aria-pressed={client.id === chosenId}
-                onClick={() => onChoose(client)}
-                className={`w-full rounded-lg border px-3 py-2 text-left text-sm ${
-                  client.id === chosenId ? 'border-primary bg-primary/5' : 'border-slate-200 hover:bg-slate-50'
-                }`}
-              >
-                <span className="flex items-center justify-between gap-2">
-                  <span className="font-semibold break-words text-slate-900">{client.name}</span>
-                  {client.releasedAt && <Badge tone="emerald">Released</Badge>}
-                </span>
-                <span className="mt-0.5 block text-xs text-slate-500">{clientDetailLine(client)}</span>
-              </button>
+              <ClientChoiceButton
+                client={client}
+                chosen={client.id === chosenId}
+                onChoose={onChoose}
+                badge={client.releasedAt && <Badge tone="emerald">Released</Badge>}
+                detail={clientDetailLine(client)}
+              />
             </li>
           ))}
         </ul>

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { engListClients } from '../../api/engagements.js';
 import { secComplianceStatus, secGovernanceList, secListDeadlines, secListFilings } from '../../api/secretary.js';
 import Card from '../../ui/Card.jsx';
+import ClientChoiceButton from '../../ui/ClientChoiceButton.jsx';
 import Counter from '../../ui/Counter.jsx';
 import { ActionNotices } from '../../ui/Notices.jsx';
 import Tabs from '../../ui/Tabs.jsx';
@@ -10,6 +11,7 @@ import ComplianceTab from './ComplianceTab.jsx';
 import DeadlinesTab from './DeadlinesTab.jsx';
 import FilingsTab from './FilingsTab.jsx';
 import GovernanceTab from './GovernanceTab.jsx';
+import { clientDetailLine } from '../shared/intakeTexts.js';
 import { STARTING_PAYLOAD_TEXT } from './payload.js';
 
 const TABS = ['filings', 'deadlines', 'governance', 'compliance'].map((key) => ({
@@ -21,11 +23,6 @@ const NO_LISTS = { filings: [], deadlines: [], overdue: 0, upcoming: 0, governan
 
 const START_FILING_FORM = { filingType: 'ssm_annual_return', status: 'draft', payloadText: STARTING_PAYLOAD_TEXT };
 const START_GOVERNANCE_FORM = { recordType: 'director', title: '', detail: '', effectiveDate: '' };
-
-function clientLine(client) {
-  const parts = [client.entityType, client.fye && `FYE ${client.fye}`].filter(Boolean);
-  return parts.length ? parts.join(' · ') : '—';
-}
 
 // The four lists of one scope (a client, or every client with null), asked
 // for together and shown together. Only the latest load is applied, so an
@@ -139,17 +136,12 @@ export default function SecretaryPanel({ userId, firmId, firmName }) {
             <ul aria-label="Clients" className="flex flex-col gap-2">
               {clients.map((client) => (
                 <li key={client.id}>
-                  <button
-                    type="button"
-                    aria-pressed={chosen?.id === client.id}
-                    onClick={() => choose(client)}
-                    className={`w-full rounded-lg border px-3 py-2 text-left text-sm ${
-                      chosen?.id === client.id ? 'border-primary bg-primary/5' : 'border-slate-200 bg-white hover:bg-slate-50'
-                    }`}
-                  >
-                    <span className="block font-semibold break-words text-slate-900">{client.name}</span>
-                    <span className="mt-0.5 block text-xs text-slate-500">{clientLine(client)}</span>
-                  </button>
+                  <ClientChoiceButton
+                    client={client}
+                    chosen={chosen?.id === client.id}
+                    onChoose={choose}
+                    detail={clientDetailLine(client)}
+                  />
                 </li>
               ))}
             </ul>

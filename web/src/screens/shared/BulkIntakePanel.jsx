@@ -5,6 +5,7 @@ import { intakeBulkUpload, intakeCompleteness, intakeUploadPaths } from '../../a
 import { secComplianceStatus } from '../../api/secretary.js';
 import { subscribeToWindowDrags } from '../../bridge/windowDrops.js';
 import Badge from '../../ui/Badge.jsx';
+import ClientChoiceButton from '../../ui/ClientChoiceButton.jsx';
 import { SelectField, TextField } from '../../ui/Field.jsx';
 import { ActionNotices } from '../../ui/Notices.jsx';
 import { PRIMARY_BUTTON } from '../../ui/styles.js';
@@ -75,23 +76,15 @@ function ClientColumn({ clients, chosenId, onChoose, role, filterOn, onFilter, r
         <ul aria-label="Clients" className="flex flex-col gap-2">
           {shown.map((client) => {
             const badge = clientStatusBadge(client.status);
-            const chosen = client.id === chosenId;
             return (
               <li key={client.id}>
-                <button
-                  type="button"
-                  aria-pressed={chosen}
-                  onClick={() => onChoose(client)}
-                  className={`w-full rounded-lg border px-3 py-2 text-left text-sm ${
-                    chosen ? 'border-primary bg-primary/5' : 'border-slate-200 hover:bg-slate-50'
-                  }`}
-                >
-                  <span className="flex items-center justify-between gap-2">
-                    <span className="font-semibold break-words text-slate-900">{client.name}</span>
-                    <Badge tone={badge.tone}>{badge.label}</Badge>
-                  </span>
-                  <span className="mt-0.5 block text-xs text-slate-500">{clientDetailLine(client)}</span>
-                </button>
+                <ClientChoiceButton
+                  client={client}
+                  chosen={client.id === chosenId}
+                  onChoose={onChoose}
+                  badge={<Badge tone={badge.tone}>{badge.label}</Badge>}
+                  detail={clientDetailLine(client)}
+                />
               </li>
             );
           })}

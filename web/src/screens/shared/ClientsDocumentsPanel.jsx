@@ -4,6 +4,7 @@ import { intakeCompleteness, registerDocument } from '../../api/intake.js';
 import { logError } from '../../errorLog/store.js';
 import Badge from '../../ui/Badge.jsx';
 import Card from '../../ui/Card.jsx';
+import ClientChoiceButton from '../../ui/ClientChoiceButton.jsx';
 import { TextField } from '../../ui/Field.jsx';
 import { CLIENT_STATUS_TONES, missingItemsText, toneFrom } from '../../ui/labels.js';
 import { ActionNotices } from '../../ui/Notices.jsx';
@@ -39,24 +40,19 @@ export function clientLine(client) {
 
 function ClientButton({ client, selected, onChoose }) {
   return (
-    <button
-      type="button"
-      aria-pressed={selected}
-      onClick={() => onChoose(client)}
-      className={`w-full rounded-lg border px-3 py-2 text-left text-sm ${
-        selected ? 'border-primary bg-primary/5' : 'border-slate-200 bg-white hover:bg-slate-50'
-      }`}
-    >
-      <span className="flex items-center justify-between gap-2">
-        <span className="font-semibold break-words text-slate-900">{client.name}</span>
-        {client.releasedAt ? (
+    <ClientChoiceButton
+      client={client}
+      chosen={selected}
+      onChoose={onChoose}
+      badge={
+        client.releasedAt ? (
           <Badge tone="emerald">Ready for audit</Badge>
         ) : (
           <Badge tone={toneFrom(CLIENT_STATUS_TONES, client.status)}>{String(client.status).toUpperCase()}</Badge>
-        )}
-      </span>
-      <span className="mt-0.5 block text-xs text-slate-500">{clientLine(client)}</span>
-    </button>
+        )
+      }
+      detail={clientLine(client)}
+    />
   );
 }
 
