@@ -35,8 +35,15 @@ pid=$!
 cleanup() { kill "$pid" 2>/dev/null || true; rm -f "$log"; }
 trap cleanup EXIT
 
-window=$(timeout 60 xdotool search --sync --name "^${title//[()]/\\&}\$" | head -1) ||
-  fail "no window titled \"$title\" appeared"
+# A window that closes while xdotool walks the window tree makes it die of an
+# X error, so look again until the window shows or a minute has passed.
+window=
+for _ in $(seq 600); do
+  window=$(xdotool search --name "^${title//[()]/\\&}\$" 2>/dev/null | head -1) || true
+  [[ -n $window ]] && break
+  sleep 0.1
+done
+[[ -n $window ]] || fail "no window titled \"$title\" appeared"
 name=$(xdotool getwindowname "$window")
 [[ $name == "$title" ]] || fail "the title is \"$name\""
 eval "$(xdotool getwindowgeometry --shell "$window")"
