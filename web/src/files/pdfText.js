@@ -2,10 +2,16 @@
 // and its worker are assets fetched on first use.
 import { assetUrl, loadAsset, loadModuleAsset } from '../engines/assets.js';
 import { pageLines } from '../engines/pdfLines.js';
+import { SHEET_TIME_LIMIT_MS } from './sheetReader.js';
 
 const PDFJS = 'assets/pdf.mjs';
 const PDFJS_WORKER = 'assets/pdf.worker.mjs';
 const PAGES_AHEAD = 3;
+
+// The same limit as a spreadsheet gets: a file pdf.js never finishes must not
+// hold the screen (and the files queued behind it) on "parsing…" for ever.
+export const PDF_TIME_LIMIT_MS = SHEET_TIME_LIMIT_MS;
+export const PDF_TOO_SLOW = 'Reading this PDF took longer than 60 seconds and was stopped.';
 
 export function loadPdfjs() {
   return loadAsset('pdfjs', async () => {
@@ -37,12 +43,9 @@ async function pageItems(page) {
 }
 
 // The lines of all pages, top to bottom and page after page, joined with LF.
-export async function extractPdfText(file) {
-  const pdfjs = await loadPdfjs();
-  const task = pdfjs.getDocument({
-    data: new Uint8Array(await file.arrayBuffer()),
-    isEvalSupported: false,
-  });
+async function readLines(pdfjs, data, onTask) {
+  const task = pdfjs.getDocument({ data, isEvalSupported: false });
+  onTask(task);
   try {
     const document = await task.promise;
     // A few pages are asked for ahead, so the worker always has the next one
@@ -70,5 +73,43 @@ export async function extractPdfText(file) {
     throw readableFailure(error);
   } finally {
     await task.destroy();
+  }
+}
+
+// The file's text, or a rejection; one that has not finished within the time
+// limit is stopped (its pdf.js task destroyed) and rejects with PDF_TOO_SLOW.
+// The loader is handed in by tests.
+export async function extractPdfText(file, { pdfjsLoader = loadPdfjs, timeLimitMs = PDF_TIME_LIMIT_MS } = {}) {
+  let task = null;
+  let timedOut = false;
+  let timer;
+  const expired = new Promise((_, reject) => {
+    timer = setTimeout(() => {
+      timedOut = true;
+      reject(new Error(PDF_TOO_SLOW));
+    }, timeLimitMs);
+  });
+  const reading = (async () => {
+    const pdfjs = await pdfjsLoader();
+    const data = new Uint8Array(await file.arrayBuffer());
+    return readLines(pdfjs, data, (started) => {
+      task = started;
+      // Started after the limit passed: stop it at once.
+      if (timedOut) started.destroy().catch(() => {});
+    });
+  })();
+  try {
+    return await Promise.race([reading, expired]);
+  } catch (failure) {
+    if (timedOut) {
+      // Whatever the stopped reading does later is of no interest.
+      reading.catch(() => {});
+      Promise.resolve()
+        .then(() => task?.destroy())
+        .catch(() => {});
+    }
+    throw failure;
+  } finally {
+    clearTimeout(timer);
   }
 }
