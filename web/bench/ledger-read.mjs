@@ -1,8 +1,9 @@
 // Reading speed of the working area's ledger files in Debian's Chromium,
 // printed beside the limits they are held to:
-//  - a 100,000-row workbook through the app's worker against SheetJS run
-//    directly on the same bytes (ratio limit 1.2), and the longest task the
-//    page's main thread ran during the worker read (limit 100 ms);
+//  - a 100,000-row workbook read into ledger rows through the app's worker
+//    against SheetJS and the same ledger reader run directly on the same
+//    bytes (ratio limit 1.2), and the longest task the page's main thread ran
+//    during the worker read (limit 100 ms);
 //  - pdf.js text extraction of a 300-page ledger (limit 25 ms a page).
 // Usage (from web/): npm run bench
 import { createReadStream } from 'node:fs';
@@ -83,9 +84,9 @@ try {
   await page.waitForFunction(() => typeof window.runSheetBench === 'function');
 
   const sheet = await page.evaluate((rounds) => window.runSheetBench('ledger.xlsx', rounds), SHEET_ROUNDS);
-  console.log(`workbook of ${SHEET_ROWS} rows (${sheet.rows} sheet rows through the worker, ${sheet.rawRows} directly; best of ${SHEET_ROUNDS})`);
+  console.log(`workbook of ${SHEET_ROWS} rows (${sheet.rows} ledger rows through the worker, ${sheet.rawRows} directly; best of ${SHEET_ROUNDS})`);
   console.log(`  through the app's worker: ${ms(sheet.worker)}`);
-  console.log(`  SheetJS directly on the page: ${ms(sheet.raw)}`);
+  console.log(`  SheetJS and the ledger reader directly on the page: ${ms(sheet.raw)}`);
   console.log(`  ratio worker / direct: ${(sheet.worker / sheet.raw).toFixed(2)} (limit 1.2)`);
   console.log(`  longest main-thread task during the worker read: ${ms(sheet.longestTask)} (limit 100 ms)`);
 

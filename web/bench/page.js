@@ -1,8 +1,9 @@
 // The benchmark page: the app's own spreadsheet worker and PDF extraction
 // against SheetJS run directly on the page, on the same bytes.
 import { read, utils } from 'xlsx';
+import { parseLedgerSheet } from '../src/engines/ledger/sheet.js';
 import { extractPdfText } from '../src/files/pdfText.js';
-import { readSheetRows } from '../src/files/sheetReader.js';
+import { readSpreadsheet } from '../src/files/sheetReader.js';
 
 async function fetchFile(name) {
   const response = await fetch(`files/${name}`);
@@ -29,10 +30,12 @@ async function longestTaskDuring(work) {
 }
 
 // SheetJS as a page would call it without the worker: the workbook read
-// with its default options and the first sheet turned into rows.
+// with its default options, the first sheet turned into rows and those into
+// ledger rows.
 function readDirectly(bytes) {
   const book = read(bytes, { type: 'array' });
-  return utils.sheet_to_json(book.Sheets[book.SheetNames[0]], { header: 1, defval: '', raw: true });
+  const rows = utils.sheet_to_json(book.Sheets[book.SheetNames[0]], { header: 1, defval: '', raw: true });
+  return parseLedgerSheet(rows).records;
 }
 
 // The two ways alternate, so both meet the same load on a shared machine;
@@ -45,8 +48,8 @@ window.runSheetBench = async (name, rounds) => {
   let rawRows = 0;
   for (let round = 0; round < rounds; round += 1) {
     window.gc();
-    const viaWorker = await longestTaskDuring(() => readSheetRows(file));
-    rows = viaWorker.value.length;
+    const viaWorker = await longestTaskDuring(() => readSpreadsheet(file));
+    rows = viaWorker.value.result.records.length;
     best.worker = Math.min(best.worker, viaWorker.elapsed);
     best.longestTask = Math.max(best.longestTask, viaWorker.longest);
     window.gc();

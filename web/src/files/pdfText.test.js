@@ -37,7 +37,7 @@ describe('a PDF that pdf.js never finishes', () => {
     const logEntry = vi.fn();
     const entry = readIngestFile(file('stuck.pdf'), {
       extractPdfText: (picked) => extractPdfText(picked, { pdfjsLoader: async () => pdfjs }),
-      readSheetRows: vi.fn(),
+      readSpreadsheet: vi.fn(),
       logEntry,
     });
     await vi.advanceTimersByTimeAsync(PDF_TIME_LIMIT_MS);

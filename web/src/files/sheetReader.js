@@ -1,8 +1,10 @@
-// Reads a spreadsheet file into rows of plain cell values in a worker of its
-// own. SheetJS 0.18.5 (the last release on npm) has known flaws with crafted
+// Reads a spreadsheet file of step 1 into ledger rows or roster names in a
+// worker of its own. SheetJS 0.18.5 (the last release on npm) has known flaws with crafted
 // files, so it never runs on the page: a file above the size cap is refused
 // unread, and a worker that has not answered within a minute is ended.
 import sheetWorkerUrl from '../workers/sheetWorker.js?worker&url';
+
+export { SHEET_ROW_LIMIT, TOO_MANY_ROWS } from './sheetCells.js';
 
 export const SHEET_SIZE_LIMIT = 25 * 1024 * 1024;
 export const SHEET_TIME_LIMIT_MS = 60_000;
@@ -13,14 +15,14 @@ export const isCsvName = (name) => /\.csv$/i.test(name);
 
 const startWorker = () => new Worker(sheetWorkerUrl);
 
-// Resolves with the first sheet's rows, or null when the file has no sheet;
-// rejects with a text the Ingest screen shows against the file. The worker
-// reads the file's bytes itself.
-export async function readSheetRows(file, { createWorker = startWorker, timeLimitMs = SHEET_TIME_LIMIT_MS } = {}) {
+// Resolves with { employeeNames, result } (see readSpreadsheetRows); rejects
+// with a text the Ingest screen shows against the file. The worker reads the
+// file's bytes itself; the page only gathers the rows it sends.
+export async function readSpreadsheet(file, { createWorker = startWorker, timeLimitMs = SHEET_TIME_LIMIT_MS } = {}) {
   if (file.size > SHEET_SIZE_LIMIT) throw new Error(TOO_LARGE);
   const worker = createWorker();
   return new Promise((resolve, reject) => {
-    const rows = [];
+    const records = [];
     const timer = setTimeout(() => finish(reject, new Error(TOO_SLOW)), timeLimitMs);
     function finish(settle, value) {
       clearTimeout(timer);
@@ -30,10 +32,11 @@ export async function readSheetRows(file, { createWorker = startWorker, timeLimi
       settle(value);
     }
     worker.onmessage = ({ data: message }) => {
-      if (message.type === 'rows') {
-        for (const row of message.rows) rows.push(row);
+      if (message.type === 'records') {
+        for (const record of message.records) records.push(record);
       } else if (message.type === 'done') {
-        finish(resolve, message.noSheet ? null : rows);
+        const { employeeNames, result } = message;
+        finish(resolve, { employeeNames, result: result && { ...result, records } });
       } else {
         finish(reject, new Error(message.message));
       }
@@ -42,6 +45,6 @@ export async function readSheetRows(file, { createWorker = startWorker, timeLimi
       event.preventDefault?.();
       finish(reject, new Error(`The spreadsheet reader stopped: ${event.message ?? 'unknown error'}`));
     };
-    worker.postMessage({ file, csv: isCsvName(file.name) });
+    worker.postMessage({ file, csv: isCsvName(file.name), name: file.name });
   });
 }

@@ -10,6 +10,30 @@ export function workbookBytes(rows, { bookType = 'xlsx', dateCells = [] } = {}) 
   return new Uint8Array(xlsx.write(book, { type: 'array', bookType }));
 }
 
+// The zip entry of a written workbook whose path matches, rewritten by edit.
+function rewrittenEntry(bytes, pathPattern, edit) {
+  const zip = xlsx.CFB.read(Buffer.from(bytes), { type: 'buffer' });
+  const entry = zip.FileIndex[zip.FullPaths.findIndex((path) => pathPattern.test(path))];
+  entry.content = Buffer.from(edit(new TextDecoder().decode(entry.content)), 'utf8');
+  entry.size = entry.content.length;
+  return new Uint8Array(xlsx.CFB.write(zip, { fileType: 'zip', type: 'buffer' }));
+}
+
+// A workbook with one more text cell far below its rows (written into the
+// sheet's XML, so no writer walks the rows between).
+export function farCellWorkbookBytes(rows, address, text) {
+  const row = /\d+$/.exec(address)[0];
+  return rewrittenEntry(workbookBytes(rows), /sheet1\.xml$/, (xml) =>
+    xml.replace('</sheetData>', `<row r="${row}"><c r="${address}" t="inlineStr"><is><t>${text}</t></is></c></row></sheetData>`));
+}
+
+// A workbook whose sheet declares a used range far beyond its cells, as some
+// exporters write whole columns (the default: every cell a sheet can have).
+export function inflatedWorkbookBytes(rows, declared = 'A1:XFD1048576') {
+  return rewrittenEntry(workbookBytes(rows), /sheet1\.xml$/, (xml) =>
+    xml.replace(/<dimension ref="[^"]*"\/>/, `<dimension ref="${declared}"/>`));
+}
+
 // A workbook whose comment names the cell "__proto__": SheetJS 0.18.5,
 // reading it with its default options, writes into Object.prototype of the
 // realm that parses it.
@@ -18,11 +42,6 @@ export function prototypeWritingWorkbook() {
   sheet.A1.c = [{ a: 'someone', t: 'note' }];
   const book = xlsx.utils.book_new();
   xlsx.utils.book_append_sheet(book, sheet, 'Ledger');
-  const zip = xlsx.CFB.read(xlsx.write(book, { type: 'buffer', bookType: 'xlsx' }), { type: 'buffer' });
-  const index = zip.FullPaths.findIndex((path) => /comments\d*\.xml$/.test(path));
-  const entry = zip.FileIndex[index];
-  const xml = new TextDecoder().decode(entry.content).replace('ref="A1"', 'ref="__proto__"');
-  entry.content = Buffer.from(xml, 'utf8');
-  entry.size = entry.content.length;
-  return new Uint8Array(xlsx.CFB.write(zip, { fileType: 'zip', type: 'buffer' }));
+  return rewrittenEntry(xlsx.write(book, { type: 'buffer', bookType: 'xlsx' }), /comments\d*\.xml$/, (xml) =>
+    xml.replace('ref="A1"', 'ref="__proto__"'));
 }

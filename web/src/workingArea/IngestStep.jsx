@@ -1,7 +1,7 @@
 import { useMemo, useState } from 'react';
 import { appendLogEntry } from '../errorLog/store.js';
 import { extractPdfText } from '../files/pdfText.js';
-import { readSheetRows } from '../files/sheetReader.js';
+import { readSpreadsheet } from '../files/sheetReader.js';
 import { PRIMARY_BUTTON } from '../ui/styles.js';
 import { ACCEPTED_FILES, batchFromEntries, isAcceptedName, readIngestFile } from './ingestFiles.js';
 import FileDropArea from './FileDropArea.jsx';
@@ -13,7 +13,7 @@ const SHOWN_NAMES = 60;
 const SHOWN_LINES = 40;
 const KIND_LABELS = { pdf: 'PDF (heuristic text extract)', roster: 'Employee roster (EPF/SOCSO)', excel: 'Spreadsheet' };
 
-const FILE_READERS = { readSheetRows, extractPdfText, logEntry: appendLogEntry };
+const FILE_READERS = { readSpreadsheet, extractPdfText, logEntry: appendLogEntry };
 
 function entryStatus(entry) {
   if (entry.error !== null) return 'failed';

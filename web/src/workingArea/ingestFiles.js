@@ -4,8 +4,7 @@
 import { assembleBatch } from '../engines/ledger/batch.js';
 import { detectCompanyName, entityTypeFromName } from '../engines/ledger/company.js';
 import { parseLedgerPdfText } from '../engines/ledger/pdfLedger.js';
-import { ROSTER_WORDS, employeeKey, readRoster } from '../engines/ledger/roster.js';
-import { parseLedgerSheet } from '../engines/ledger/sheet.js';
+import { ROSTER_WORDS, employeeKey } from '../engines/ledger/roster.js';
 
 export const ACCEPTED_FILES = '.xlsx,.xls,.csv,.pdf';
 export const NO_PDF_TEXT = 'No selectable text found in this PDF (it may be a scanned image).';
@@ -54,22 +53,21 @@ async function readPdf(file, extractPdfText) {
   });
 }
 
-async function readSpreadsheet(file, readSheetRows) {
-  const rows = await readSheetRows(file);
-  const names = readRoster(rows, file.name);
+// The worker has read the sheet into roster names or ledger rows already.
+async function readSheetFile(file, readSpreadsheet) {
+  const { employeeNames: names, result } = await readSpreadsheet(file);
   if (names.length > 0) {
     return entry(file.name, 'roster', { employeeNames: names, hints: { ...noHints, employee_count: names.length } });
   }
-  const result = parseLedgerSheet(rows);
   if (result.records.length === 0) throw new Error(NO_SHEET_ROWS);
   return entry(file.name, 'excel', { result, hints: companyHints(result.companyHints) });
 }
 
 // Never throws: a file that cannot be read becomes a failed entry, and the
 // failure goes to the error log under "upload".
-export async function readIngestFile(file, { readSheetRows, extractPdfText, logEntry }) {
+export async function readIngestFile(file, { readSpreadsheet, extractPdfText, logEntry }) {
   try {
-    return isPdfName(file.name) ? await readPdf(file, extractPdfText) : await readSpreadsheet(file, readSheetRows);
+    return isPdfName(file.name) ? await readPdf(file, extractPdfText) : await readSheetFile(file, readSpreadsheet);
   } catch (failure) {
     const text = failure instanceof Error ? failure.message : String(failure);
     logEntry({ level: 'error', source: 'upload', message: `Ingest failed — ${file.name}`, detail: text });

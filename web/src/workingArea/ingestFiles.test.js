@@ -1,13 +1,15 @@
 import { describe, expect, test, vi } from 'vitest';
+import { readSpreadsheetRows } from '../files/sheetCells.js';
 import { NO_PDF_TEXT, NO_SHEET_ROWS, PDF_NO_ROWS, PDF_ROSTER, PDF_ROWS, batchFromEntries, readIngestFile } from './ingestFiles.js';
 
 const file = (name) => ({ name });
 
 function readers({ sheets = {}, pdfs = {} } = {}) {
   return {
-    readSheetRows: vi.fn(async ({ name }) => {
+    // What the spreadsheet worker answers for these rows.
+    readSpreadsheet: vi.fn(async ({ name }) => {
       if (sheets[name] instanceof Error) throw sheets[name];
-      return sheets[name];
+      return readSpreadsheetRows(sheets[name], name);
     }),
     extractPdfText: vi.fn(async ({ name }) => pdfs[name]),
     logEntry: vi.fn(),
