@@ -23,6 +23,7 @@ describe('first run against a fresh back end', () => {
 
   const form = () => page.getByRole('form', { name: 'Demo passwords' });
   const focusedLabel = () => page.evaluate(() => document.activeElement?.labels?.[0]?.textContent);
+  const storedLog = () => page.evaluate(() => JSON.parse(localStorage.getItem('orvelline.errorlog')));
 
   test('the user name has focus when the screen opens', async () => {
     await openSignIn(page, serve);
@@ -31,21 +32,26 @@ describe('first run against a fresh back end', () => {
     assert.equal(await page.getByLabel('Username').inputValue(), 'admin');
   });
 
-  test('seeding asks for the demo passwords; a short one is refused with the account rule, the typing kept', async () => {
+  test('seeding asks for the demo passwords, as nothing gone wrong; a short one is refused, shown and logged, the typing kept', async () => {
     await openSignIn(page, serve);
+    await page.evaluate(() => localStorage.clear());
     assert.equal(await form().count(), 0);
+    const refused = page.waitForResponse(isIpc('auth_seed_demo'));
     await page.getByRole('button', { name: 'Seed demo accounts' }).click();
-    await page.getByRole('alert').getByText(
-      "the setting 'demo.admin_password' is not set: set the demo passwords before seeding", { exact: true },
-    ).waitFor();
+    assert.deepEqual(await (await refused).json(),
+      "the setting 'demo.admin_password' is not set: set the demo passwords before seeding");
     await form().waitFor();
     assert.equal(await focusedLabel(), 'Administrator password');
+    assert.equal(await page.getByRole('alert').count(), 0);
+    assert.equal(await storedLog(), null);
     await saveScreenshot(page, 'sign-in-first-run');
 
     await form().getByLabel('Administrator password').fill('short');
     await form().getByLabel('Staff password').fill('Staff-pass-1');
     await form().getByRole('button', { name: 'Save passwords and seed' }).click();
     await page.getByRole('alert').getByText('password must be at least 6 characters', { exact: true }).waitFor();
+    assert.deepEqual((await storedLog()).map(({ level, source, message }) => ({ level, source, message })),
+      [{ level: 'error', source: 'login', message: 'password must be at least 6 characters' }]);
     assert.equal(await form().getByLabel('Administrator password').inputValue(), 'short');
     assert.equal(await form().getByLabel('Staff password').inputValue(), 'Staff-pass-1');
     assert.deepEqual((await serve.ipc('settings_get', { key: 'demo.admin_password' })).body, null);

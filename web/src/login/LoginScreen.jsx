@@ -11,8 +11,9 @@ import WelcomePanel from './WelcomePanel.jsx';
 
 const DEMO_USERS = ['admin', 'accountant', 'auditor', 'secretary', 'client'];
 
-// The back end's answer to seeding before the demo passwords are set; it
-// opens the form that sets them (possible only while no account exists).
+// The back end's answer to seeding before the demo passwords are set. On a
+// new installation that is where everyone starts, not a failure: it opens the
+// form that sets them (possible only while no account exists).
 const DEMO_PASSWORD_MISSING = /^the setting 'demo\.(admin|user)_password' is not set/;
 
 export default function LoginScreen({ onLogin }) {
@@ -65,10 +66,13 @@ export default function LoginScreen({ onLogin }) {
       setPassword('');
       setStatus('Demo accounts seeded. Log in as admin.');
     } catch (failure) {
-      logError('login', failure);
       const text = errorText(failure);
+      if (DEMO_PASSWORD_MISSING.test(text)) {
+        setAskDemoPasswords(true);
+        return;
+      }
+      logError('login', failure);
       setError(text);
-      if (DEMO_PASSWORD_MISSING.test(text)) setAskDemoPasswords(true);
     } finally {
       setSeeding(false);
     }
