@@ -1,10 +1,11 @@
-// The help drawer's error log against the real back end: an error the page
-// logged is saved by "Save error log file" into the program's logs folder.
+// The error log's two viewers against the real back end: an error the page
+// logged is saved by the help drawer's "Save error log file", and by the
+// working area's "Download error log", into the program's logs folder.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { openSignIn, signIn, startSeededPage } from './harness.mjs';
+import { openSignIn, saveScreenshot, signIn, startSeededPage } from './harness.mjs';
 
 const ADMIN_PASSWORD = 'Admin-pass-1';
 
@@ -58,6 +59,55 @@ describe('help drawer error log against the back end', () => {
     assert.deepEqual(saved.entries, await storedLog());
     assert.ok(saved.entries.some((e) => e.level === 'error' && e.source === 'login'
       && e.message === 'invalid username or password'));
+  });
+
+  test('the working area\'s buttons follow the log, not the counts read at start; the log is saved where the block says', async () => {
+    // The counts are read when the page starts: from an empty log here.
+    await openSignIn(page, serve);
+    await page.evaluate(() => localStorage.clear());
+    await openSignIn(page, serve);
+    await signIn(page, 'admin', 'not the password');
+    await page.getByRole('alert').getByText('invalid username or password', { exact: true }).waitFor();
+    await signIn(page, 'admin', ADMIN_PASSWORD);
+    await page.getByRole('button', { name: 'Working area' }).click();
+
+    const block = page.getByRole('region', { name: 'Diagnostics' });
+    const download = block.getByRole('button', { name: 'Download error log' });
+    const clear = block.getByRole('button', { name: 'Clear' });
+    await block.getByText('0 logged · 0 errors', { exact: true }).waitFor();
+    assert.ok(await download.isEnabled());
+    assert.ok(await clear.isEnabled());
+
+    // The save runs in the back end; the button waits for its answer.
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route('**/ipc/save_error_log', async (route) => {
+      await held;
+      await route.continue();
+    });
+    await download.click();
+    await block.locator('button:disabled', { hasText: 'Download error log' }).waitFor();
+    release();
+    const status = block.getByRole('status');
+    await status.getByText(/^Saved: /).waitFor();
+    await page.unroute('**/ipc/save_error_log');
+    await block.getByText('1 logged · 1 errors', { exact: true }).waitFor();
+    await saveScreenshot(page, 'working-area-diagnostics-saved');
+
+    const savedPath = (await status.textContent()).slice('Saved: '.length);
+    assert.equal(path.dirname(savedPath), path.join(serve.dataDir, 'data', 'orvelline_modular', 'logs'));
+    const saved = JSON.parse(await readFile(savedPath, 'utf8'));
+    assert.deepEqual(saved.entries, await storedLog());
+    assert.deepEqual(saved.entries.map(({ source, message }) => [source, message]),
+      [['login', 'invalid username or password']]);
+
+    await clear.click();
+    await block.getByText('0 logged · 0 errors', { exact: true }).waitFor();
+    assert.equal(await status.count(), 0);
+    assert.equal(await storedLog(), null);
+    assert.ok(await download.isDisabled());
+    assert.ok(await clear.isDisabled());
+    await page.getByRole('button', { name: 'Log out' }).click();
   });
 
   test('the drawer closes by its button, by Escape and by a press on the veil, not by one inside', async () => {

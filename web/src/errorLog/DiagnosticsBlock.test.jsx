@@ -14,16 +14,27 @@ const badge = (root) => root.querySelector('[data-tone]');
 
 describe('diagnostics block', () => {
   it.each([
-    [{ entries: 0, errors: 0 }, '0 logged · 0 errors', 'clear', true],
-    [{ entries: 2, errors: 0 }, '2 logged · 0 errors', 'warning', false],
-    [{ entries: 3, errors: 1 }, '3 logged · 1 errors', 'error', false],
-  ])('shows %o as "%s" in the %s tone', async (counts, text, tone, disabled) => {
+    [{ entries: 0, errors: 0 }, '0 logged · 0 errors', 'clear'],
+    [{ entries: 2, errors: 0 }, '2 logged · 0 errors', 'warning'],
+    [{ entries: 3, errors: 1 }, '3 logged · 1 errors', 'error'],
+  ])('shows %o as "%s" in the %s tone', async (counts, text, tone) => {
     const root = await render(<DiagnosticsBlock counts={counts} onCountsChange={() => {}} />);
     expect(root.querySelector('h2').textContent).toBe('Diagnostics');
     expect(badge(root).textContent).toBe(text);
     expect(badge(root).dataset.tone).toBe(tone);
-    expect(button(root, 'Download error log').disabled).toBe(disabled);
-    expect(button(root, 'Clear').disabled).toBe(disabled);
+  });
+
+  it('enables its buttons by the log itself, not by the counts read at start', async () => {
+    const root = await render(<DiagnosticsBlock counts={{ entries: 4, errors: 4 }} onCountsChange={() => {}} />);
+    const disabled = () => [button(root, 'Download error log').disabled, button(root, 'Clear').disabled];
+    expect(disabled()).toEqual([true, true]);
+
+    await userAction(() => appendLogEntry({ level: 'error', source: 'upload', message: 'logged after start' }));
+    expect(disabled()).toEqual([false, false]);
+    expect(badge(root).textContent).toBe('4 logged · 4 errors');
+
+    await userAction(() => button(root, 'Clear').click());
+    expect(disabled()).toEqual([true, true]);
   });
 
   it('counts the stored entries and the errors among them', () => {

@@ -1,9 +1,8 @@
 import { useState } from 'react';
-import { errorText } from '../bridge/bridge.js';
 import { ErrorBox, StatusBox } from '../ui/Notices.jsx';
 import LogBadge, { logTone } from './LogBadge.jsx';
-import { saveErrorLogFile } from './saving.js';
 import { clearErrorLog, exportErrorLogJson, readLogEntries, textForm } from './store.js';
+import { useLogSaving } from './useLogSaving.js';
 
 const NOTE =
   'Errors from every screen are captured here (uploads, parsing, IPC, dashboards). Save or copy the report and send it with your feedback.';
@@ -47,25 +46,10 @@ function LogEntry({ entry }) {
 // opens and after "Clear".
 export default function SupportSection() {
   const [entries, setEntries] = useState(readLogEntries);
-  const [saving, setSaving] = useState(false);
-  const [status, setStatus] = useState('');
-  const [error, setError] = useState('');
+  const logSave = useLogSaving();
   const [copied, setCopied] = useState(false);
 
   const errorCount = entries.filter(isErrorEntry).length;
-
-  const save = async () => {
-    setStatus('');
-    setError('');
-    setSaving(true);
-    try {
-      setStatus(`Saved: ${await saveErrorLogFile()}`);
-    } catch (failure) {
-      setError(errorText(failure));
-    } finally {
-      setSaving(false);
-    }
-  };
 
   const copy = async () => {
     try {
@@ -78,8 +62,7 @@ export default function SupportSection() {
 
   const clear = () => {
     clearErrorLog();
-    setStatus('');
-    setError('');
+    logSave.reset();
     setCopied(false);
     setEntries(readLogEntries());
   };
@@ -95,8 +78,8 @@ export default function SupportSection() {
       <div className="mt-4 flex flex-wrap gap-2">
         <button
           type="button"
-          onClick={save}
-          disabled={saving}
+          onClick={() => logSave.save()}
+          disabled={logSave.saving}
           className="rounded-lg bg-primary px-3 py-1.5 text-sm font-semibold text-white hover:bg-primary-hover disabled:cursor-not-allowed disabled:opacity-50"
         >
           Save error log file
@@ -110,8 +93,8 @@ export default function SupportSection() {
       </div>
 
       <div className="mt-3 flex flex-col gap-2">
-        <StatusBox text={status} />
-        <ErrorBox text={error} />
+        <StatusBox text={logSave.status} />
+        <ErrorBox text={logSave.error} />
       </div>
 
       {entries.length === 0 ? (

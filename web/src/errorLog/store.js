@@ -15,6 +15,27 @@ function storage() {
   }
 }
 
+// Views that follow the log itself (not counts read once) listen here. They
+// are told after the current task, never while something is rendering: the
+// console capture may append an entry in the middle of any render.
+const listeners = new Set();
+let notifying = false;
+
+function logChanged() {
+  if (notifying || listeners.size === 0) return;
+  notifying = true;
+  queueMicrotask(() => {
+    notifying = false;
+    for (const listener of [...listeners]) listener();
+  });
+}
+
+// Answers the function that stops listening.
+export function subscribeErrorLog(listener) {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
 export function readLogEntries() {
   try {
     const raw = storage()?.getItem(ERROR_LOG_KEY);
@@ -36,6 +57,7 @@ export function appendLogEntry(entry) {
   } catch {
     // A full or unavailable storage loses this entry, nothing else.
   }
+  logChanged();
 }
 
 export function clearErrorLog() {
@@ -44,6 +66,7 @@ export function clearErrorLog() {
   } catch {
     // Nothing to do: the log simply stays.
   }
+  logChanged();
 }
 
 export function countLogErrors() {
