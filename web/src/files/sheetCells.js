@@ -59,13 +59,29 @@ function cellGetter(xlsx, sheet) {
   return (r, c) => sheet[xlsx.utils.encode_cell({ r, c })];
 }
 
+// Whether cellReader reads the cell as something other than "" (without
+// building its date).
+function holdsValue(cell) {
+  switch (cell?.t) {
+    case 'n':
+    case 'b':
+      return true;
+    case 's':
+      return String(cell.v ?? '') !== '';
+    case 'd':
+      return cell.v instanceof Date || String(cell.v ?? '') !== '';
+    default:
+      return false;
+  }
+}
+
 // The last row and column that hold a value, from the cells SheetJS parsed.
 // The declared range is not trusted: some exporters declare whole columns
 // (A1:XFD1048576), and walking that would build millions of empty rows.
-function dataExtent(xlsx, sheet, valueOf) {
+function dataExtent(xlsx, sheet) {
   const extent = { lastRow: -1, lastColumn: -1 };
   const note = (r, c, cell) => {
-    if (valueOf(cell) === '') return;
+    if (!holdsValue(cell)) return;
     extent.lastRow = Math.max(extent.lastRow, r);
     extent.lastColumn = Math.max(extent.lastColumn, c);
   };
@@ -93,7 +109,7 @@ export function firstSheetRows(xlsx, data, { csv }) {
   const valueOf = cellReader(xlsx, Boolean(workbook.Workbook?.WBProps?.date1904));
   const cellAt = cellGetter(xlsx, sheet);
   const start = xlsx.utils.decode_range(sheet['!ref']).s;
-  const { lastRow, lastColumn } = dataExtent(xlsx, sheet, valueOf);
+  const { lastRow, lastColumn } = dataExtent(xlsx, sheet);
   if (lastRow - start.r + 1 > SHEET_ROW_LIMIT) throw new Error(TOO_MANY_ROWS);
   const rows = [];
   for (let r = start.r; r <= lastRow; r += 1) {
