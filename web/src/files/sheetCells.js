@@ -5,7 +5,7 @@
 import { readRoster } from '../engines/ledger/roster.js';
 import { parseLedgerSheet } from '../engines/ledger/sheet.js';
 
-const RECORDS_PER_MESSAGE = 1000;
+const RECORDS_PER_MESSAGE = 500;
 
 // More rows than one ledger batch can carry: validating and saving send the
 // whole batch in one command, whose arguments may hold 100 MiB, and a ledger

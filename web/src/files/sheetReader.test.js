@@ -119,7 +119,7 @@ describe('readSpreadsheet', () => {
     expect(answer.result).toMatchObject({ mappedColumns: { Invoice: 'invoice_num', Amount: 'amount_cents' }, totalRows: 2501 });
     expect(answer.result.records).toHaveLength(2500);
     expect(answer.result.records[2499]).toMatchObject({ invoice_num: 'INV-2499', amount_cents: 249900 });
-    expect(worker.answers.filter(({ type }) => type === 'records')).toHaveLength(3);
+    expect(worker.answers.filter(({ type }) => type === 'records')).toHaveLength(5);
     expect(worker.terminate).toHaveBeenCalledOnce();
   }, THREAD_TIMEOUT);
 
