@@ -10,7 +10,7 @@ import Card from '../../ui/Card.jsx';
 import { SelectField, TextField } from '../../ui/Field.jsx';
 import { ErrorBox } from '../../ui/Notices.jsx';
 import { PRIMARY_BUTTON, SECONDARY_BUTTON } from '../../ui/styles.js';
-import { useAction } from '../../ui/useAction.js';
+import { useAction, useAnswerGate } from '../../ui/useAction.js';
 import FileDropArea from '../FileDropArea.jsx';
 import { PdfOutcome } from '../PdfPreview.jsx';
 import { NO_PDF_TEXT, isPdfName } from '../report/reportRules.js';
@@ -124,7 +124,10 @@ export default function SmeTriageStep({ profile, renderSidebar }) {
   const [pdf, setPdf] = useState(null);
   const [savedPath, setSavedPath] = useState('');
   const [outputTask, setOutputTask] = useState('');
-  const output = useAction('sme');
+  // An outcome, its PDF and the saved path count only for the inputs they
+  // were made from: every change of the inputs makes a new form.
+  const output = useAction('sme', [form, result]);
+  const assessments = useAnswerGate(form);
 
   // Every change of the inputs forgets the outcome and its PDF.
   const change = (update) => {
@@ -171,24 +174,26 @@ export default function SmeTriageStep({ profile, renderSidebar }) {
     }
     setAssessError('');
     setAssessing(true);
+    const request = assessments.ask(form);
     try {
-      setResult(await assessSme(checked.request));
+      const answer = await assessSme(checked.request);
+      if (assessments.holds(request)) setResult(answer);
     } catch (failure) {
       const message = errorText(failure);
       appendLogEntry({ level: 'error', source: 'assess', message: 'SSM exemption assessment failed', detail: message });
-      setAssessError(message);
+      if (assessments.holds(request)) setAssessError(message);
     } finally {
       setAssessing(false);
     }
   };
 
-  const render = () =>
-    output.run(async () => {
-      setOutputTask('render');
-      const cyYear = form.fye.slice(0, 4);
-      const regNo = form.regNo.trim();
-      setPdf(
-        await renderSmeAssessmentPdf({
+  const render = () => {
+    setOutputTask('render');
+    const cyYear = form.fye.slice(0, 4);
+    const regNo = form.regNo.trim();
+    output.run(
+      () =>
+        renderSmeAssessmentPdf({
           companyName: form.companyName.trim() || 'Company',
           regNo: regNo === '' ? null : regNo,
           entityType: form.entityType,
@@ -196,17 +201,25 @@ export default function SmeTriageStep({ profile, renderSidebar }) {
           pyYear: form.hasPy ? String(Number(cyYear) - 1) : null,
           result,
         }),
-      );
-      setSavedPath('');
-    });
+      undefined,
+      {
+        for: [form, result],
+        apply: (blob) => {
+          setPdf(blob);
+          setSavedPath('');
+        },
+      },
+    );
+  };
 
-  const saveAndOpen = () =>
-    output.run(async () => {
-      setOutputTask('save');
-      const path = await saveAuditPdfFile(smeTriageFileName(form.companyName, form.fye), await pdfBytes(pdf));
-      setSavedPath(path);
-      await openSavedPath(path);
-    });
+  const saveAndOpen = () => {
+    setOutputTask('save');
+    output.run(
+      async () => saveAuditPdfFile(smeTriageFileName(form.companyName, form.fye), await pdfBytes(pdf)),
+      undefined,
+      { for: [form, result], apply: setSavedPath, refresh: openSavedPath },
+    );
+  };
 
   const rendering = output.busy && outputTask === 'render';
 
