@@ -19,7 +19,7 @@ import {
 } from './reviewRules.js';
 
 const SOURCE = 'review';
-const NOT_VALIDATED = 'Save refused: the rows shown are not validated — revalidate them first';
+const NOT_VALIDATED = 'Save refused: the rows shown are not validated';
 const TONES = {
   red: 'border-red-200 bg-red-50 text-red-800',
   amber: 'border-amber-200 bg-amber-50 text-amber-800',
@@ -88,6 +88,7 @@ export default function ReviewStep({ profile, records, renderSidebar }) {
         if (!validations.holds(request)) return;
         setPreview(answer.preview);
         setValidatedRows(batch);
+        setPersistError((shown) => (shown.startsWith(NOT_VALIDATED) ? '' : shown));
         setDeadlines(answer.deadlines);
         setEdits(new Map());
         setLastValidated(new Date().toLocaleTimeString());
@@ -156,7 +157,7 @@ export default function ReviewStep({ profile, records, renderSidebar }) {
       return;
     }
     if (validatedRows !== rows) {
-      setPersistError(`${NOT_VALIDATED}${bridgeError ? ` — ${bridgeError}` : ''}`);
+      setPersistError(`${NOT_VALIDATED} — ${bridgeError || 'revalidate them first'}`);
       return;
     }
     const batch = preview.records;
