@@ -11,6 +11,7 @@ import { ErrorBox } from '../../ui/Notices.jsx';
 import { PRIMARY_BUTTON, SECONDARY_BUTTON } from '../../ui/styles.js';
 import { sameKey } from '../../ui/answerGate.js';
 import { useAction } from '../../ui/useAction.js';
+import { pdfBytes, usePdfOutput } from '../usePdfOutput.js';
 import FileDropArea from '../FileDropArea.jsx';
 import { PdfOutcome } from '../PdfPreview.jsx';
 import { assessSme } from '../sme/assessSme.js';
@@ -42,7 +43,6 @@ const SOURCE = 'report';
 const STALE_PACKAGE = 'Run the pre-check again: the documents or particulars changed';
 const OUTPUT_RUNNING = 'Pre-check and finalize are available again when the render or save ends.';
 
-const pdfBytes = async (blob) => new Uint8Array(await blob.arrayBuffer());
 
 // Lets the page paint the busy state before a long synchronous computation.
 const nextFrame = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -111,14 +111,11 @@ export default function ReportStep({ profile, renderSidebar }) {
   const [precheck, setPrecheck] = useState(null);
   const [precheckError, setPrecheckError] = useState('');
   const [checking, setChecking] = useState(false);
-  const [pdf, setPdf] = useState(null);
-  const [savedPath, setSavedPath] = useState('');
   const [finalized, setFinalized] = useState({ package: '', workpaper: '' });
   // The package stands for the documents and particulars it was built from;
   // once they change, render and save wait for a new pre-check.
   const stale = precheck !== null && !sameKey(precheck.inputs, [entries, firm, particulars]);
-  const output = useAction(SOURCE, stale ? null : precheck);
-  const [outputTask, setOutputTask] = useState('');
+  const output = usePdfOutput(SOURCE, stale ? null : precheck);
   const finalizing = useAction(SOURCE);
 
   const files = useFileQueue(readReportFile, (entry) => setEntries((current) => [...current, entry]));
@@ -139,9 +136,7 @@ export default function ReportStep({ profile, renderSidebar }) {
   // Gatekeeper, figures and package from what is on screen now; any rendered
   // draft is forgotten. Answers the results (null when nothing could run).
   const precheckNow = () => {
-    setPdf(null);
-    setSavedPath('');
-    output.clear();
+    output.forget();
     const results = runPrecheck({ entries, profile, firm, particulars });
     if (results) {
       setPrecheck({ ...results, inputs: [entries, firm, particulars] });
@@ -167,26 +162,8 @@ export default function ReportStep({ profile, renderSidebar }) {
   const issued = result?.ok === true;
   const year = fiscalYear(result, profile);
 
-  // A rendered PDF or a saved path is shown only for the package still shown.
-  const render = () => {
-    setOutputTask('render');
-    output.run(() => renderStatementsPdf(result, { firm }), undefined, {
-      for: precheck,
-      apply: (blob) => {
-        setPdf(blob);
-        setSavedPath('');
-      },
-    });
-  };
-
-  const saveAndOpen = () => {
-    setOutputTask('save');
-    output.run(
-      async () => saveReportPdf(profile.company_name || 'company', year, await pdfBytes(pdf)),
-      undefined,
-      { for: precheck, apply: setSavedPath, refresh: openSavedPath },
-    );
-  };
+  const render = () => output.render(() => renderStatementsPdf(result, { firm }));
+  const saveAndOpen = () => output.save((bytes) => saveReportPdf(profile.company_name || 'company', year, bytes));
 
   const checklist = checklistOf(firm, particulars);
   const missing = missingItems(checklist);
@@ -310,15 +287,15 @@ export default function ReportStep({ profile, renderSidebar }) {
           )}
           <div className="flex flex-wrap gap-2">
             <button type="button" className={PRIMARY_BUTTON} disabled={busy || stale} onClick={render}>
-              {output.busy && outputTask === 'render' ? 'Rendering…' : pdf ? 'Re-render draft' : 'Render draft PDF'}
+              {output.rendering ? 'Rendering…' : output.pdf ? 'Re-render draft' : 'Render draft PDF'}
             </button>
-            {pdf && (
+            {output.pdf && (
               <button type="button" className={SECONDARY_BUTTON} disabled={busy || stale} onClick={saveAndOpen}>
-                {output.busy && outputTask === 'save' ? 'Saving…' : 'Save & open'}
+                {output.saving ? 'Saving…' : 'Save & open'}
               </button>
             )}
           </div>
-          <PdfOutcome error={output.error} savedPath={savedPath} pdf={pdf} title="Draft financial statements" />
+          <PdfOutcome error={output.error} savedPath={output.savedPath} pdf={output.pdf} title="Draft financial statements" />
         </Card>
       )}
 
