@@ -250,19 +250,25 @@ export const isIpc = (cmd) => (message) => new URL(message.url()).pathname === `
 // picks the requests to hold; the others go through.
 export async function holdRequests(page, url, only = () => true) {
   const held = [];
+  let letThrough = null;
   let noteSeen;
   const seen = new Promise((resolve) => {
     noteSeen = resolve;
   });
   const hold = (route) => {
     if (!only(route.request())) return route.continue();
+    if (letThrough) return letThrough(route);
     held.push(route);
     noteSeen(route.request());
+    return undefined;
   };
   await page.route(url, hold);
+  // The held ones are answered before the route goes: removing it first
+  // would let them through on their own.
   const letGo = async (answer) => {
-    await page.unroute(url, hold);
+    letThrough = answer;
     for (const route of held.splice(0)) await answer(route);
+    await page.unroute(url, hold);
   };
   return {
     seen,

@@ -116,6 +116,7 @@ describe('bulk intake uploads against the back end', () => {
     await upload.release();
     assert.equal((await droppedAnswer).status(), 200);
     await statusBox().getByText('Intake complete: 2 document(s) registered.', { exact: true }).waitFor();
+    await page.getByText('The firm can be changed when the upload ends.', { exact: true }).waitFor({ state: 'detached' });
     assert.equal(await firmChoice.isDisabled(), false);
     const omega = (await serve.ipc('eng_list_clients', { firmId: ids['Trial Audit Firm'] })).body;
     const omegaId = omega.find((c) => c.name === 'Omega Holdings Sdn Bhd').id;

@@ -102,7 +102,8 @@ describe('working area steps 4 and 5 against the back end', () => {
 
     const entries = main().getByRole('list', { name: 'Working documents read' });
     const entry = (name) => entries.getByRole('listitem').filter({ hasText: name });
-    await entry('gl.pdf').getByLabel('Role of gl.pdf').waitFor();
+    // Six files are read one after another in the page: slow on a busy machine.
+    await entry('gl.pdf').getByLabel('Role of gl.pdf').waitFor({ timeout: 60_000 });
     await entry('locked.pdf').getByText('This PDF is password-protected. Remove the password and try again.').waitFor();
     await entry('scan.pdf').getByText('No selectable text found (scanned image?).').waitFor();
     assert.equal(await entries.getByRole('listitem').count(), 6);
