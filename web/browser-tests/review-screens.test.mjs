@@ -164,7 +164,7 @@ describe('company situation and preview dashboard against the back end', () => {
     assert.equal(await page.getByLabel('Review note').inputValue(), 'Typed for Alpha');
     assert.equal(await statusBox().count(), 0);
     assert.equal(await listed('Alpha Sdn Bhd').getAttribute('aria-pressed'), 'true');
-    await saveScreenshot(page, 'preview-dashboard-switched');
+    await saveScreenshot(page, 'preview-dashboard-switched', region('Client preview'));
 
     // Confirmed elsewhere; the dashboard read again shows both chips and lets
     // the release through.
