@@ -218,7 +218,7 @@ describe('working area against the back end', () => {
       'Save refused: the rows shown are not validated — Bridge error: sqlite error: database is locked',
       { exact: true }).waitFor();
     assert.deepEqual(commands.slice(beforeRefusal).map(({ cmd }) => cmd), []);
-    await saveScreenshot(page, 'working-area-save-refused', sidebar().getByRole('region', { name: 'Fiscal ledger' }));
+    await saveScreenshot(page, 'working-area-save-refused', sidebar().getByRole('alert'));
     const revalidated = await revalidating(() => page.getByRole('button', { name: 'Revalidate All' }).click());
     assert.equal(revalidated[0].narration, 'Fee');
     assert.equal(await page.getByRole('alert').count(), 0);
