@@ -244,6 +244,41 @@ export async function saveScreenshot(page, name, top = null) {
 // Matches the page's request or response of one back-end command.
 export const isIpc = (cmd) => (message) => new URL(message.url()).pathname === `/ipc/${cmd}`;
 
+// Holds the page's requests to `url` (a glob) until the test lets them go: how
+// a test makes an answer arrive late without sleeping. `seen` resolves with
+// the first held request; fail(text) answers as a failed command does. `only`
+// picks the requests to hold; the others go through.
+export async function holdRequests(page, url, only = () => true) {
+  const held = [];
+  let letThrough = null;
+  let noteSeen;
+  const seen = new Promise((resolve) => {
+    noteSeen = resolve;
+  });
+  const hold = (route) => {
+    if (!only(route.request())) return route.continue();
+    if (letThrough) return letThrough(route);
+    held.push(route);
+    noteSeen(route.request());
+    return undefined;
+  };
+  await page.route(url, hold);
+  // The held ones are answered before the route goes: removing it first
+  // would let them through on their own.
+  const letGo = async (answer) => {
+    letThrough = answer;
+    for (const route of held.splice(0)) await answer(route);
+    await page.unroute(url, hold);
+  };
+  return {
+    seen,
+    release: () => letGo((route) => route.continue()),
+    fail: (text) => letGo((route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(text) })),
+  };
+}
+
+export const holdCommand = (page, cmd, only) => holdRequests(page, `**/ipc/${cmd}`, only);
+
 // Sets the demo passwords, which the back end allows before any user exists.
 export async function setDemoPasswords(serve, { admin, user }) {
   for (const [key, value] of [['demo.admin_password', admin], ['demo.user_password', user]]) {

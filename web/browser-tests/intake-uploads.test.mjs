@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
-import { asAdmin, isIpc, saveScreenshot } from './harness.mjs';
+import { asAdmin, holdCommand, isIpc, saveScreenshot } from './harness.mjs';
 import { PASSWORDS, startIntakeSession } from './intake-session.mjs';
 
 describe('bulk intake uploads against the back end', () => {
@@ -95,12 +95,42 @@ describe('bulk intake uploads against the back end', () => {
     const uploadCount = sentOf('intake_upload_paths').length;
     await dispatchDrag({ type: 'drop', paths: [] });
     assert.equal(sentOf('intake_upload_paths').length, uploadCount, 'a drop without paths does nothing');
-    const droppedAnswer = page.waitForResponse(isIpc('intake_upload_paths'));
+    const situationItems = () => region('Compliance checklist').locator('li[data-key]');
+    const shownBefore = await situationItems().evaluateAll((items) => items.map((li) => [li.dataset.key, li.dataset.status]));
+    assert.ok(shownBefore.length > 0);
+
+    // While the upload runs the firm stays as it is, and files dropped then
+    // are answered, not thrown away.
+    const upload = await holdCommand(page, 'intake_upload_paths');
     await dispatchDrag({ type: 'drop', paths: dropped });
+    await upload.seen;
+    const firmChoice = page.getByRole('region', { name: /^Upload documents · / }).getByLabel('Firm', { exact: true });
+    assert.equal(await firmChoice.isDisabled(), true);
+    await page.getByText('The firm can be changed when the upload ends.', { exact: true }).waitFor();
+    await dispatchDrag({ type: 'drop', paths: [dropped[0]] });
+    await alertBox().getByText('An upload is running — drop the files again when it ends.', { exact: true }).waitFor();
+    assert.equal(sentOf('intake_upload_paths').length, uploadCount + 1);
+    await saveScreenshot(page, 'bulk-intake-upload-running');
+    const droppedAnswer = page.waitForResponse(isIpc('intake_upload_paths'));
+    const situationRead = page.waitForResponse(isIpc('sit_preview'));
+    await upload.release();
     assert.equal((await droppedAnswer).status(), 200);
     await statusBox().getByText('Intake complete: 2 document(s) registered.', { exact: true }).waitFor();
+    await page.getByText('The firm can be changed when the upload ends.', { exact: true }).waitFor({ state: 'detached' });
+    assert.equal(await firmChoice.isDisabled(), false);
     const omega = (await serve.ipc('eng_list_clients', { firmId: ids['Trial Audit Firm'] })).body;
     const omegaId = omega.find((c) => c.name === 'Omega Holdings Sdn Bhd').id;
+    // The chosen client's checklist and situation are read again: payroll is in.
+    await page.getByText('2 missing items of 5.', { exact: true }).waitFor();
+    assert.equal(new URL((await situationRead).url()).pathname, '/ipc/sit_preview');
+    assert.deepEqual(sentOf('sit_preview').at(-1), { clientId: omegaId });
+    const expected = (await (await situationRead).json()).items.map((item) => [item.key, item.status]);
+    assert.notDeepEqual(expected, shownBefore);
+    await page.waitForFunction(
+      (want) => JSON.stringify([...document.querySelectorAll('[aria-label="Compliance checklist"] li[data-key]')]
+        .map((li) => [li.dataset.key, li.dataset.status])) === want,
+      JSON.stringify(expected),
+    );
     assert.deepEqual(sentOf('intake_upload_paths').at(-1), {
       firmId: ids['Trial Audit Firm'],
       userId: ids.accountant,

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { startAiStandIn, TINY_PNG } from './ai-stand-in.mjs';
-import { asAdmin, isIpc, recordCommands, saveScreenshot, signInAs, startSeededPage } from './harness.mjs';
+import { asAdmin, holdCommand, isIpc, recordCommands, saveScreenshot, signInAs, startSeededPage } from './harness.mjs';
 
 const ADMIN_PASSWORD = 'Admin-pass-1';
 const GROQ_KEY = 'gsk_live_Qm2vX9pL4test';
@@ -110,6 +110,18 @@ describe('integration settings against the back end', () => {
     assert.equal(await input('smtp.email').inputValue(), 'desk@example.my');
     assert.ok(!(await page.content()).includes(GROQ_KEY));
     assert.ok(!answers.some((text) => text.includes(GROQ_KEY)));
+  });
+
+  test('text typed before the stored sender is read stays', async () => {
+    await page.getByRole('button', { name: 'Log out' }).click();
+    const read = await holdCommand(page, 'settings_get', (request) => request.postDataJSON().key === 'smtp.email');
+    await signInAs(page, serve, 'admin', ADMIN_PASSWORD);
+    await read.seen;
+    await input('smtp.email').fill('typed@example.my');
+    await read.release();
+    // The keys are read in order: once a later one is in, the sender's answer was too.
+    await page.locator('[data-setting="stability.key"][data-stored="true"]').waitFor();
+    assert.equal(await input('smtp.email').inputValue(), 'typed@example.my');
   });
 
   test('Run Hugging Face without a token shows the back end text; an empty model id is sent empty', async () => {

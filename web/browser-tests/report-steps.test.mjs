@@ -8,8 +8,8 @@ import { existsSync, readFileSync } from 'node:fs';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
-import { isIpc, saveScreenshot, signInAs, startSeededPage } from './harness.mjs';
-import { file, lockedPdf, textPdf, workbook } from './ledger-files.mjs';
+import { holdCommand, holdRequests, isIpc, saveScreenshot, signInAs, startSeededPage } from './harness.mjs';
+import { file, lockedPdf, scannedPdf, textPdf, workbook } from './ledger-files.mjs';
 import { workingDocuments } from '../src/testing/statementsFixture.js';
 
 const USER_PASSWORD = 'User-pass-1';
@@ -72,7 +72,7 @@ describe('working area steps 4 and 5 against the back end', () => {
     await card('Gatekeeper verdict').waitFor();
   };
 
-  test('step 4 takes only PDFs, lists and logs a password-protected one, and detects the four roles', async () => {
+  test('step 4 takes only PDFs, lists and logs a password-protected one and one without text, and detects the four roles', async () => {
     await signInAs(page, serve, 'accountant', USER_PASSWORD);
     await page.getByRole('button', { name: 'Working area' }).click();
     await page.getByLabel('Ledger files').setInputFiles([
@@ -93,19 +93,26 @@ describe('working area steps 4 and 5 against the back end', () => {
     const picker = page.getByLabel('Working documents');
     await picker.setInputFiles([file('notes.docx', Buffer.from('PK not a PDF'))]);
     await main().getByRole('alert').getByText('Only PDF files are accepted for the trial balance, balance sheet, P&L and general ledger.').waitFor();
-    await picker.setInputFiles([file('notes.docx', Buffer.from('PK')), file('locked.pdf', await lockedPdf()), ...Object.values(documents)]);
+    await picker.setInputFiles([
+      file('notes.docx', Buffer.from('PK')),
+      file('locked.pdf', await lockedPdf()),
+      file('scan.pdf', await scannedPdf()),
+      ...Object.values(documents),
+    ]);
 
     const entries = main().getByRole('list', { name: 'Working documents read' });
     const entry = (name) => entries.getByRole('listitem').filter({ hasText: name });
-    await entry('gl.pdf').getByLabel('Role of gl.pdf').waitFor();
+    // Six files are read one after another in the page: slow on a busy machine.
+    await entry('gl.pdf').getByLabel('Role of gl.pdf').waitFor({ timeout: 60_000 });
     await entry('locked.pdf').getByText('This PDF is password-protected. Remove the password and try again.').waitFor();
-    assert.equal(await entries.getByRole('listitem').count(), 5);
+    await entry('scan.pdf').getByText('No selectable text found (scanned image?).').waitFor();
+    assert.equal(await entries.getByRole('listitem').count(), 6);
     const roles = [['tb.pdf', 'Trial Balance'], ['bs.pdf', 'Balance Sheet'], ['pl.pdf', 'Profit and Loss'], ['gl.pdf', 'General Ledger']];
     for (const [name, label] of roles) {
       assert.equal(await entry(name).getByLabel(`Role of ${name}`).locator('option:checked').textContent(), label);
       assert.equal(await entry(name).locator('span').first().textContent(), label);
     }
-    assert.deepEqual(await loggedFailures(), ['upload: Statutory PDF failed — locked.pdf']);
+    assert.deepEqual(await loggedFailures(), ['upload: Statutory PDF failed — locked.pdf', 'upload: Statutory PDF failed — scan.pdf']);
     for (const role of ['Trial Balance', 'Balance Sheet', 'Profit and Loss', 'General Ledger']) {
       await sidebar().getByRole('region', { name: 'Document roles' }).getByRole('listitem').filter({ hasText: role }).getByText('✔').waitFor();
     }
@@ -116,11 +123,45 @@ describe('working area steps 4 and 5 against the back end', () => {
     await card('Gatekeeper verdict').getByText('Ready - all checks passed').waitFor();
     await card('Figures & reconciliation').getByText('✔', { exact: true }).first().waitFor();
     const draft = card('Draft financial statements');
+    const precheckButton = main().getByRole('button', { name: 'Run pre-check & build' });
+
+    // The first render waits for the PDF writer; meanwhile no pre-check may
+    // replace its package, and a change of a role makes the package stale:
+    // the late PDF is dropped.
+    const writer = await holdRequests(page, '**/assets/pdfkit.mjs');
     await draft.getByRole('button', { name: 'Render draft PDF' }).click();
+    await writer.seen;
+    await draft.getByRole('button', { name: 'Rendering…' }).waitFor();
+    assert.equal(await precheckButton.isDisabled(), true);
+    await main().getByText('Pre-check and finalize are available again when the render or save ends.').waitFor();
+    await main().getByLabel('Role of gl.pdf').selectOption('');
+    await draft.getByText('Run the pre-check again: the documents or particulars changed').waitFor();
+    await writer.release();
+    const renderButton = draft.getByRole('button', { name: 'Render draft PDF' });
+    await renderButton.waitFor();
+    assert.equal(await renderButton.isDisabled(), true);
+    assert.equal(await preview('Draft financial statements').count(), 0);
+    await saveScreenshot(page, 'report-step-stale-package', draft);
+    await main().getByLabel('Role of gl.pdf').selectOption('general_ledger');
+    await draft.getByText('Run the pre-check again: the documents or particulars changed').waitFor();
+    await precheck();
+    await draft.getByText('Run the pre-check again: the documents or particulars changed').waitFor({ state: 'detached' });
+
+    await renderButton.click();
     await preview('Draft financial statements').waitFor();
     await draft.getByRole('button', { name: 'Re-render draft' }).waitFor();
     await saveScreenshot(page, 'report-step-draft', card('Gatekeeper verdict'));
     await saveScreenshot(page, 'report-step-draft-preview', draft);
+
+    // A changed particular makes the rendered draft's package stale too.
+    const particulars = card('Firm & company particulars');
+    await particulars.getByLabel('Place of signing').fill('Ipoh');
+    await draft.getByText('Run the pre-check again: the documents or particulars changed').waitFor();
+    assert.equal(await draft.getByRole('button', { name: 'Save & open' }).isDisabled(), true);
+    await particulars.getByLabel('Place of signing').fill('');
+    await precheck();
+    await draft.getByRole('button', { name: 'Render draft PDF' }).click();
+    await preview('Draft financial statements').waitFor();
 
     await draft.getByRole('button', { name: 'Save & open' }).click();
     const saved = path.join(serve.dataDir, 'reports', 'SinarHarapanTradingSdnBhd-financial-statements-2025-draft.pdf');
@@ -204,8 +245,22 @@ describe('working area steps 4 and 5 against the back end', () => {
     assert.equal(await prior.getByLabel('Profit before tax').inputValue(), '60,000.00');
     await main().getByRole('button', { name: 'draft-fs.pdf' }).waitFor();
 
-    await main().getByRole('button', { name: 'Run SSM exemption assessment' }).click();
+    // Inputs changed while the assessment runs: its late answer is dropped.
+    const assessButton = main().getByRole('button', { name: 'Run SSM exemption assessment' });
+    const revenue = main().getByRole('group', { name: 'Current year' }).getByLabel('Revenue');
+    const assessment = await holdCommand(page, 'evaluate_malaysian_compliance');
+    await assessButton.click();
+    assert.equal((await assessment.seen).postDataJSON().req.cy.revenueCents, 150039900);
+    await main().getByRole('button', { name: 'Assessing…' }).waitFor();
+    await revenue.fill('99,000.00');
+    await assessment.release();
+    await assessButton.waitFor();
     const outcome = card('Assessment outcome');
+    assert.equal(await outcome.count(), 0);
+    assert.equal(await sidebar().getByRole('button', { name: 'Render assessment PDF' }).count(), 0);
+    await revenue.fill('1,500,399.00');
+
+    await assessButton.click();
     await outcome.getByText('Full Statutory Audit', { exact: true }).waitFor();
     await outcome.getByText('2025 FYE').waitFor();
     await outcome.getByText('Overall: RM3,757.32').waitFor();

@@ -2,7 +2,7 @@
 // preview dashboard, against the real back end in loopback mode.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, test } from 'node:test';
-import { saveScreenshot, signInAs } from './harness.mjs';
+import { holdCommand, isIpc, saveScreenshot, signInAs } from './harness.mjs';
 import { PASSWORDS, startIntakeSession } from './intake-session.mjs';
 
 describe('company situation and preview dashboard against the back end', () => {
@@ -144,6 +144,27 @@ describe('company situation and preview dashboard against the back end', () => {
       },
     });
     await saveScreenshot(page, 'preview-dashboard-draft');
+
+    // A save answered after another client was chosen: that client's preview
+    // and the note typed for it stay.
+    await page.getByLabel('Review note').fill('Awaiting signed FS');
+    const save = await holdCommand(page, 'acc_save_review');
+    await page.getByRole('button', { name: 'Save draft' }).click();
+    await save.seen;
+    await listed('Alpha Sdn Bhd').click();
+    const alphaHeading = page.getByRole('heading', { name: 'Alpha Sdn Bhd', level: 3 });
+    await alphaHeading.waitFor();
+    await page.getByLabel('Review note').fill('Typed for Alpha');
+    const saved = page.waitForResponse(isIpc('acc_save_review'));
+    await save.release();
+    assert.equal((await saved).status(), 200);
+    await page.getByRole('button', { name: 'Save draft' }).waitFor();
+    assert.equal(await alphaHeading.count(), 1);
+    assert.equal(await page.getByRole('heading', { name: 'Beta Trading', level: 3 }).count(), 0);
+    assert.equal(await page.getByLabel('Review note').inputValue(), 'Typed for Alpha');
+    assert.equal(await statusBox().count(), 0);
+    assert.equal(await listed('Alpha Sdn Bhd').getAttribute('aria-pressed'), 'true');
+    await saveScreenshot(page, 'preview-dashboard-switched', region('Client preview'));
 
     // Confirmed elsewhere; the dashboard read again shows both chips and lets
     // the release through.

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
-import { isIpc, recordCommands, saveScreenshot, signIn, signInAs, startSeededPage } from './harness.mjs';
+import { holdCommand, isIpc, recordCommands, saveScreenshot, signIn, signInAs, startSeededPage } from './harness.mjs';
 import { file, lockedPdf, scannedPdf, textPdf, workbook } from './ledger-files.mjs';
 
 const USER_PASSWORD = 'User-pass-1';
@@ -183,16 +183,45 @@ describe('working area against the back end', () => {
     const first = await revalidating(() => narration.press('Enter'));
     assert.equal(first[1].narration, 'Office supplies');
 
+    // Fix, then save at once: the save waits for the fix's validation and
+    // writes the fixed rows.
     await main().getByLabel('Voucher Ref, row 1').fill('PV-77');
-    const second = await revalidating(() => main().getByRole('button', { name: 'Fix row 1' }).click());
+    const validation = await holdCommand(page, 'validate_malaysian_batch');
+    await main().getByRole('button', { name: 'Fix row 1' }).click();
+    const second = (await validation.seen).postDataJSON().records;
     assert.deepEqual(second.map(({ voucher_ref, narration: text }) => [voucher_ref, text]), [['PV-77', ''], ['PV-9', 'Office supplies']]);
-
-    const saved = page.waitForRequest(isIpc('save_validated_batch'));
+    const from = commands.length;
     await sidebar().getByRole('button', { name: 'Save to ledger' }).click();
+    const waiting = sidebar().getByRole('button', { name: 'Waiting for validation…' });
+    assert.equal(await waiting.isDisabled(), true);
+    await sidebar().getByText('The save waits for the running validation, then writes the validated rows.').waitFor();
+    assert.deepEqual(commands.slice(from).map(({ cmd }) => cmd), []);
+    const saved = page.waitForRequest(isIpc('save_validated_batch'));
+    await validation.release();
     await sidebar().getByText(/^Saved 2 rows \+ \d+ findings in \d+ ms\.$/).waitFor();
     assert.equal((await saved).postDataJSON().year, '2025');
+    assert.deepEqual((await saved).postDataJSON().records.map(({ voucher_ref }) => voucher_ref), ['PV-77', 'PV-9']);
     assert.deepEqual(ledgerRows('Teguh_Sdn_Bhd_2025.db').map(({ voucher_ref, narration: text }) => [voucher_ref, text]),
       [['PV-77', ''], ['PV-9', 'Office supplies']]);
+
+    // A fix whose validation fails: the grid shows rows no save may write
+    // until a validation of them succeeds.
+    await main().getByLabel('Narration, row 1').fill('Fee');
+    const failing = await holdCommand(page, 'validate_malaysian_batch');
+    await main().getByRole('button', { name: 'Fix row 1' }).click();
+    await failing.seen;
+    await failing.fail('sqlite error: database is locked');
+    await main().getByRole('alert').getByText('Bridge error: sqlite error: database is locked', { exact: true }).waitFor();
+    const beforeRefusal = commands.length;
+    await sidebar().getByRole('button', { name: 'Save to ledger' }).click();
+    await sidebar().getByRole('alert').getByText(
+      'Save refused: the rows shown are not validated — Bridge error: sqlite error: database is locked',
+      { exact: true }).waitFor();
+    assert.deepEqual(commands.slice(beforeRefusal).map(({ cmd }) => cmd), []);
+    await saveScreenshot(page, 'working-area-save-refused', sidebar().getByRole('alert'));
+    const revalidated = await revalidating(() => page.getByRole('button', { name: 'Revalidate All' }).click());
+    assert.equal(revalidated[0].narration, 'Fee');
+    assert.equal(await page.getByRole('alert').count(), 0);
   });
 
   test('a pushed row ignores Enter, 1 and 2 until the edits are reset', async () => {

@@ -1,7 +1,9 @@
 // @vitest-environment jsdom
+import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { readLogEntries } from '../errorLog/store.js';
 import { render, unmountAll, userAction } from '../testing/render.js';
+import { sameKey } from './answerGate.js';
 import { useAction } from './useAction.js';
 
 beforeEach(() => localStorage.clear());
@@ -12,6 +14,18 @@ async function mountRunner(tag = 'admin') {
   const seen = {};
   function Screen() {
     Object.assign(seen, useAction(tag));
+    return null;
+  }
+  await render(<Screen />);
+  return seen;
+}
+
+// A runner whose screen shows a key the test changes with seen.show(key).
+async function mountShowing(initial, tag = 'preview') {
+  const seen = {};
+  function Screen() {
+    const [shows, show] = useState(initial);
+    Object.assign(seen, useAction(tag, shows), { show });
     return null;
   }
   await render(<Screen />);
@@ -124,5 +138,76 @@ describe('action runner', () => {
       { level: 'error', source: 'client-portal', message: 'sqlite error: database is locked' },
       { level: 'error', source: 'client-portal', message: 'sqlite error: database is locked' },
     ]);
+  });
+
+  it('compares keys value by value, arrays element by element', () => {
+    const rows = [{ amount: 1 }];
+    expect(
+      [
+        [7, 7],
+        [7, '7'],
+        [rows, rows],
+        [rows, [{ amount: 1 }]],
+        [[7, rows], [7, rows]],
+        [[7, rows], [7, [...rows]]],
+        [[7], [7, undefined]],
+        [null, undefined],
+      ].map(([a, b]) => sameKey(a, b)),
+    ).toEqual([true, false, true, false, true, false, false, false]);
+  });
+
+  it('drops an answer for a key the screen no longer shows: no status, no apply, no refresh, the failure only logged', async () => {
+    const runner = await mountShowing(1);
+    const save = pending();
+    const applied = [];
+    let refreshed = 0;
+    let outcome;
+    await userAction(() => {
+      outcome = runner.run(save.call, 'Draft corrections saved.', {
+        for: 1,
+        apply: (value) => applied.push(value),
+        refresh: async () => {
+          refreshed += 1;
+        },
+      });
+    });
+    await userAction(() => runner.show(2));
+    await userAction(() => save.resolve('preview of 1'));
+    expect(await outcome).toEqual({ ok: false, stale: true });
+    expect(runner).toMatchObject({ busy: false, status: '', error: '' });
+    expect({ applied, refreshed }).toEqual({ applied: [], refreshed: 0 });
+
+    const failing = pending();
+    await userAction(() => {
+      outcome = runner.run(failing.call, 'never', { for: 2 });
+    });
+    await userAction(() => runner.show(3));
+    await userAction(() => failing.reject('client not found: 2'));
+    expect(await outcome).toMatchObject({ ok: false, stale: true });
+    expect(runner.error).toBe('');
+    expect(logged()).toEqual([{ level: 'error', source: 'preview', message: 'client not found: 2' }]);
+
+    // Still shown: applied, then the status.
+    await userAction(() => runner.run(async () => 'preview of 3', 'Draft corrections saved.', { for: 3, apply: (v) => applied.push(v) }));
+    expect(applied).toEqual(['preview of 3']);
+    expect(runner.status).toBe('Draft corrections saved.');
+  });
+
+  it('holds only the newest request, and only while its key is shown', async () => {
+    const runner = await mountShowing([1, 'a']);
+    const first = runner.ask([1, 'a']);
+    const second = runner.ask([1, 'a']);
+    expect([runner.holds(first), runner.holds(second)]).toEqual([false, true]);
+    await userAction(() => runner.show([1, 'b']));
+    expect(runner.holds(second)).toBe(false);
+    // A running call is answered stale once a newer request was asked.
+    const save = pending();
+    let outcome;
+    await userAction(() => {
+      outcome = runner.run(save.call, 'Saved.', { for: [1, 'b'] });
+    });
+    runner.ask([1, 'b']);
+    await userAction(() => save.resolve(1));
+    expect(await outcome).toEqual({ ok: false, stale: true });
   });
 });

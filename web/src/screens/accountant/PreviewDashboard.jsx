@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { accPreview, accRelease, accSaveReview } from '../../api/accounts.js';
 import { engListClients } from '../../api/engagements.js';
 import Badge from '../../ui/Badge.jsx';
@@ -217,14 +217,14 @@ function ReleaseCard({ preview, busy, onRelease }) {
 // The accountant's first tab: each client's accounts preview, corrected in
 // draft and released to the auditor once the back end allows it.
 export default function PreviewDashboard({ userId, firmId, firmName }) {
-  const action = useAction('preview');
-  const { run, report, clear, busy } = action;
-  const [clients, setClients] = useState([]);
   const [chosen, setChosen] = useState(null);
+  // Answers are applied only to the client they were for.
+  const action = useAction('preview', chosen?.id ?? null);
+  const { run, report, clear, busy, ask, holds } = action;
+  const [clients, setClients] = useState([]);
   const [preview, setPreview] = useState(null);
   const [mode, setMode] = useState('preview');
   const [corrections, setCorrections] = useState({ entityOverride: '', note: '', itemOverrides: {} });
-  const chosenId = useRef(null);
 
   const loadClients = useCallback(() => engListClients(firmId ?? null).then(setClients), [firmId]);
 
@@ -238,15 +238,15 @@ export default function PreviewDashboard({ userId, firmId, firmName }) {
   };
 
   const choose = (client) => {
-    chosenId.current = client.id;
     setChosen(client);
     clear();
+    const request = ask(client.id);
     accPreview(client.id).then(
       (answer) => {
-        if (chosenId.current === client.id) showPreview(answer);
+        if (holds(request)) showPreview(answer);
       },
       (failure) => {
-        if (chosenId.current !== client.id) return;
+        if (!holds(request)) return;
         setPreview(null);
         report(failure);
       },
@@ -261,19 +261,19 @@ export default function PreviewDashboard({ userId, firmId, firmName }) {
       itemOverrides: corrections.itemOverrides,
       userId,
     };
-    run(() => accSaveReview(req).then(showPreview), 'Draft corrections saved.');
+    run(() => accSaveReview(req), 'Draft corrections saved.', { for: req.clientId, apply: showPreview });
   };
 
   const release = () => {
-    run(
-      () =>
-        accRelease(preview.client.id, userId).then((answer) => {
-          setPreview(answer);
-          return answer;
-        }),
-      (answer) => `Released "${answer.client.name}" to the auditor.`,
-      { refresh: loadClients },
-    );
+    const clientId = preview.client.id;
+    run(() => accRelease(clientId, userId), (answer) => `Released "${answer.client.name}" to the auditor.`, {
+      for: clientId,
+      apply: setPreview,
+      refresh: loadClients,
+    }).then((outcome) => {
+      // Another client is shown by now, but the list still gets its badge.
+      if (outcome.stale && !outcome.error) loadClients().catch(report);
+    });
   };
 
   return (

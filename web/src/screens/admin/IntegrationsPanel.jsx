@@ -1,4 +1,4 @@
-import { useEffect, useId, useState } from 'react';
+import { useEffect, useId, useRef, useState } from 'react';
 import { aiGroqComplete, aiHfInfer, aiStabilityText2image } from '../../api/ai.js';
 import { settingsGet, settingsSet } from '../../api/settings.js';
 import Card from '../../ui/Card.jsx';
@@ -78,6 +78,8 @@ export default function IntegrationsPanel() {
   const [play, setPlay] = useState(PLAYGROUND_DEFAULTS);
   const [result, setResult] = useLastResult();
   const { report } = action;
+  // Keys whose field the user has typed in: a late read leaves them alone.
+  const typed = useRef(new Set());
 
   // One key after another; a failure stops the reading and is shown.
   useEffect(() => {
@@ -87,7 +89,7 @@ export default function IntegrationsPanel() {
         const answer = await settingsGet(key);
         if (closed) return;
         if (isSecretKey(key)) setStored((s) => ({ ...s, [key]: isStoredSecret(answer) }));
-        else if (answer) setValues((v) => ({ ...v, [key]: answer }));
+        else if (answer && !typed.current.has(key)) setValues((v) => ({ ...v, [key]: answer }));
       }
     })().catch((failure) => {
       if (!closed) report(failure);
@@ -98,6 +100,10 @@ export default function IntegrationsPanel() {
   }, [report]);
 
   const setValue = (key, text) => setValues((v) => ({ ...v, [key]: text }));
+  const typeValue = (key, text) => {
+    typed.current.add(key);
+    setValue(key, text);
+  };
   const setPlayField = (field) => (event) => setPlay((p) => ({ ...p, [field]: event.target.value }));
 
   const save = (key) =>
@@ -137,7 +143,7 @@ export default function IntegrationsPanel() {
               value={values[setting.key]}
               stored={Boolean(stored[setting.key])}
               busy={action.busy}
-              onChange={(text) => setValue(setting.key, text)}
+              onChange={(text) => typeValue(setting.key, text)}
               onSave={() => save(setting.key)}
             />
           ))}

@@ -9,7 +9,7 @@ import ClientChoiceButton from '../../ui/ClientChoiceButton.jsx';
 import { SelectField, TextField } from '../../ui/Field.jsx';
 import { ActionNotices } from '../../ui/Notices.jsx';
 import { PRIMARY_BUTTON } from '../../ui/styles.js';
-import { useAction } from '../../ui/useAction.js';
+import { useAction, useAnswerGate } from '../../ui/useAction.js';
 import { toneFrom } from '../../ui/labels.js';
 import CompanySituationPanel from './CompanySituationPanel.jsx';
 import {
@@ -29,6 +29,9 @@ import {
   uploadArguments,
   uploadSummaryText,
 } from './intakeTexts.js';
+
+const UPLOAD_RUNNING = 'An upload is running — drop the files again when it ends.';
+const FIRM_LOCKED = 'The firm can be changed when the upload ends.';
 
 const CHECK_TONES = {
   emerald: 'border-emerald-200 bg-emerald-50 text-emerald-800',
@@ -173,19 +176,23 @@ function ResultColumn({ result }) {
 // the firm's clients, the chosen client's checklist and the last upload;
 // the accountant and the admin get the chosen client's situation below.
 export default function BulkIntakePanel({ userId, role, firmId: homeFirmId, firmName: homeFirmName }) {
-  const action = useAction('intake');
-  const { run, report, busy } = action;
   const [firms, setFirms] = useState([]);
   const [firmId, setFirmId] = useState(homeFirmId ?? null);
+  // An upload's answer belongs to the firm it was made for.
+  const action = useAction('intake', firmId);
+  const { run, report, busy } = action;
   const [clients, setClients] = useState([]);
   const [client, setClient] = useState(null);
+  const checklists = useAnswerGate(client?.id ?? null);
+  const [dropRefused, setDropRefused] = useState('');
+  // Counts the uploads that touched the chosen client: its situation is read again.
+  const [situationReads, setSituationReads] = useState(0);
   const [newName, setNewName] = useState('');
   const [checklist, setChecklist] = useState(null);
   const [result, setResult] = useState(null);
   const [filterOn, setFilterOn] = useState(false);
   const [readyForFiling, setReadyForFiling] = useState(() => new Map());
   const [dragging, setDragging] = useState(false);
-  const chosenClientId = useRef(null);
 
   const firm = firms.find((f) => f.id === firmId);
   const firmName = firm?.name ?? (firmId === homeFirmId ? homeFirmName : null);
@@ -198,18 +205,21 @@ export default function BulkIntakePanel({ userId, role, firmId: homeFirmId, firm
     }, report);
   }, [role, userId, report]);
 
-  const chooseClient = useCallback((next) => {
-    chosenClientId.current = next.id;
-    setClient(next);
-    setNewName('');
-    setChecklist(null);
-    intakeCompleteness(next.id).then(
-      (answer) => {
-        if (chosenClientId.current === next.id) setChecklist(answer);
-      },
-      () => {},
-    );
-  }, []);
+  const chooseClient = useCallback(
+    (next) => {
+      setClient(next);
+      setNewName('');
+      setChecklist(null);
+      const request = checklists.ask(next.id);
+      intakeCompleteness(next.id).then(
+        (answer) => {
+          if (checklists.holds(request)) setChecklist(answer);
+        },
+        () => {},
+      );
+    },
+    [checklists],
+  );
 
   const loadReadiness = useCallback(async () => {
     if (role === 'secretary') setReadyForFiling(await readinessMap());
@@ -222,7 +232,6 @@ export default function BulkIntakePanel({ userId, role, firmId: homeFirmId, firm
     engListClients(firmId).then((answer) => {
       if (current) setClients(answer);
     }, report);
-    chosenClientId.current = null;
     setClient(null);
     setChecklist(null);
     setResult(null);
@@ -233,23 +242,42 @@ export default function BulkIntakePanel({ userId, role, firmId: homeFirmId, firm
     };
   }, [firmId, report, loadReadiness]);
 
+  // After an upload, the first client it filed under is chosen (else the
+  // chosen one stays when the upload touched it) and its checklist and
+  // situation are read again.
   const upload = useCallback(
     (sources) => {
       if (firmId === null) return;
+      // Files dropped while an upload runs are not thrown away unseen.
+      const refuseDrop = () => sources && setDropRefused(UPLOAD_RUNNING);
+      if (busy) {
+        refuseDrop();
+        return;
+      }
+      setDropRefused('');
       const args = uploadArguments({ firmId, user: { userId, role }, clientId: client?.id, newClientName: newName });
       const call = sources ? () => intakeUploadPaths(args, sources) : () => intakeBulkUpload(args);
+      const chosenId = client?.id;
       run(call, uploadSummaryText, {
+        for: firmId,
         refresh: async (answer) => {
           setResult(answer);
           const listed = await engListClients(firmId);
           setClients(listed);
           await loadReadiness();
-          const first = answer.statuses.length > 0 && listed.find((c) => c.id === answer.statuses[0].clientId);
-          if (first) chooseClient(first);
+          const touched = answer.statuses.map((status) => status.clientId);
+          const next =
+            listed.find((c) => c.id === touched[0]) ?? (touched.includes(chosenId) ? listed.find((c) => c.id === chosenId) : null);
+          if (next) {
+            chooseClient(next);
+            setSituationReads((count) => count + 1);
+          }
         },
+      }).then((outcome) => {
+        if (outcome.skipped) refuseDrop();
       });
     },
-    [firmId, userId, role, client, newName, run, loadReadiness, chooseClient],
+    [firmId, userId, role, client, newName, busy, run, loadReadiness, chooseClient],
   );
 
   const uploadRef = useRef(upload);
@@ -287,7 +315,13 @@ export default function BulkIntakePanel({ userId, role, firmId: homeFirmId, firm
           </div>
           {firms.length > 1 && (
             <div className="w-64">
-              <SelectField label="Firm" value={firmId ?? ''} onChange={(event) => setFirmId(Number(event.target.value))}>
+              <SelectField
+                label="Firm"
+                hint={busy ? FIRM_LOCKED : undefined}
+                disabled={busy}
+                value={firmId ?? ''}
+                onChange={(event) => setFirmId(Number(event.target.value))}
+              >
                 {firms.map((f) => (
                   <option key={f.id} value={f.id}>
                     {f.name}
@@ -298,6 +332,11 @@ export default function BulkIntakePanel({ userId, role, firmId: homeFirmId, firm
           )}
         </div>
         <ActionNotices action={action} />
+        {dropRefused && (
+          <p role="alert" className="rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 text-sm text-amber-900">
+            {dropRefused}
+          </p>
+        )}
         <div className="flex flex-col items-center gap-2 rounded-xl border-2 border-dashed border-slate-300 bg-slate-50 px-4 py-6 text-center">
           <p className="text-sm font-semibold text-slate-800">Drag &amp; drop files here</p>
           <p className="text-xs text-slate-500">
@@ -325,7 +364,9 @@ export default function BulkIntakePanel({ userId, role, firmId: homeFirmId, firm
         <ResultColumn result={result} />
       </div>
 
-      {showsSituation && client && <CompanySituationPanel key={client.id} clientId={client.id} clientName={client.name} userId={userId} />}
+      {showsSituation && client && (
+        <CompanySituationPanel key={client.id} clientId={client.id} clientName={client.name} userId={userId} reads={situationReads} />
+      )}
     </div>
   );
 }

@@ -163,39 +163,35 @@ function ActionBar({ situation, busy, onAction }) {
 }
 
 // One client's financial situation with the accountant's corrections,
-// confirmations and release. Shown under the bulk intake for the chosen client.
-export default function CompanySituationPanel({ clientId, clientName, userId }) {
-  const action = useAction('situation');
-  const { report, clear, run, busy } = action;
+// confirmations and release. Shown under the bulk intake for the chosen client;
+// `reads` rises after every upload that touched the client, which reads the
+// situation again.
+export default function CompanySituationPanel({ clientId, clientName, userId, reads = 0 }) {
+  const action = useAction('situation', clientId);
+  const { report, clear, run, busy, ask, holds } = action;
   const [situation, setSituation] = useState(null);
   const [figures, setFigures] = useState(NO_FIGURES);
-  const shownClient = useRef(clientId);
-  shownClient.current = clientId;
+  // Figures typed since the last read or save: a read does not replace them.
+  const figuresTyped = useRef(false);
 
   useEffect(() => {
-    let current = true;
+    const request = ask(clientId);
     clear();
-    setSituation(null);
+    // A read again keeps the situation shown until the answer; another client's goes.
+    setSituation((shown) => (shown?.client?.id === clientId ? shown : null));
     sitPreview(clientId).then(
       (answer) => {
-        if (!current) return;
+        if (!holds(request)) return;
         setSituation(answer);
-        setFigures(figuresOf(answer.financial));
+        if (!figuresTyped.current) setFigures(figuresOf(answer.financial));
       },
       (failure) => {
-        if (current) report(failure);
+        if (!holds(request)) return;
+        setSituation(null);
+        report(failure);
       },
     );
-    return () => {
-      current = false;
-    };
-  }, [clientId, clear, report]);
-
-  // An answer is shown only while its client is still the panel's.
-  const showFor = (forClient) => (answer) => {
-    if (shownClient.current === forClient) setSituation(answer);
-    return answer;
-  };
+  }, [clientId, reads, clear, report, ask, holds]);
 
   const ACTIONS = {
     save: [() => sitSaveFigures({ clientId, figures, userId }), 'Financial figures saved.'],
@@ -212,8 +208,13 @@ export default function CompanySituationPanel({ clientId, clientName, userId }) 
 
   const onAction = (key) => {
     const [call, statusText] = ACTIONS[key];
-    const forClient = clientId;
-    run(() => call().then(showFor(forClient)), statusText);
+    run(call, statusText, {
+      for: clientId,
+      apply: (answer) => {
+        setSituation(answer);
+        if (key === 'save') figuresTyped.current = false;
+      },
+    });
   };
 
   return (
@@ -268,7 +269,10 @@ export default function CompanySituationPanel({ clientId, clientName, userId }) 
                   key={key}
                   label={label}
                   cents={figures[key]}
-                  onCents={(cents) => setFigures((now) => ({ ...now, [key]: cents }))}
+                  onCents={(cents) => {
+                    figuresTyped.current = true;
+                    setFigures((now) => ({ ...now, [key]: cents }));
+                  }}
                 />
               ))}
             </div>

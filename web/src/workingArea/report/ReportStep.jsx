@@ -9,7 +9,9 @@ import { extractPdfText } from '../../files/pdfText.js';
 import Card from '../../ui/Card.jsx';
 import { ErrorBox } from '../../ui/Notices.jsx';
 import { PRIMARY_BUTTON, SECONDARY_BUTTON } from '../../ui/styles.js';
+import { sameKey } from '../../ui/answerGate.js';
 import { useAction } from '../../ui/useAction.js';
+import { pdfBytes, usePdfOutput } from '../usePdfOutput.js';
 import FileDropArea from '../FileDropArea.jsx';
 import { PdfOutcome } from '../PdfPreview.jsx';
 import { assessSme } from '../sme/assessSme.js';
@@ -38,18 +40,24 @@ import {
 } from './reportRules.js';
 
 const SOURCE = 'report';
+const STALE_PACKAGE = 'Run the pre-check again: the documents or particulars changed';
+const OUTPUT_RUNNING = 'Pre-check and finalize are available again when the render or save ends.';
 
-const pdfBytes = async (blob) => new Uint8Array(await blob.arrayBuffer());
 
 // Lets the page paint the busy state before a long synchronous computation.
 const nextFrame = () => new Promise((resolve) => setTimeout(resolve, 0));
 
+const logReadFailure = (name, text) =>
+  appendLogEntry({ level: 'error', source: 'upload', message: `Statutory PDF failed — ${name}`, detail: text });
+
 async function readReportFile(file) {
   try {
-    return readEntry(file.name, await extractPdfText(file));
+    const entry = readEntry(file.name, await extractPdfText(file));
+    if (entry.error !== null) logReadFailure(file.name, entry.error);
+    return entry;
   } catch (failure) {
     const text = errorText(failure);
-    appendLogEntry({ level: 'error', source: 'upload', message: `Statutory PDF failed — ${file.name}`, detail: text });
+    logReadFailure(file.name, text);
     return failedEntry(file.name, text);
   }
 }
@@ -103,11 +111,11 @@ export default function ReportStep({ profile, renderSidebar }) {
   const [precheck, setPrecheck] = useState(null);
   const [precheckError, setPrecheckError] = useState('');
   const [checking, setChecking] = useState(false);
-  const [pdf, setPdf] = useState(null);
-  const [savedPath, setSavedPath] = useState('');
   const [finalized, setFinalized] = useState({ package: '', workpaper: '' });
-  const output = useAction(SOURCE);
-  const [outputTask, setOutputTask] = useState('');
+  // The package stands for the documents and particulars it was built from;
+  // once they change, render and save wait for a new pre-check.
+  const stale = precheck !== null && !sameKey(precheck.inputs, [entries, firm, particulars]);
+  const output = usePdfOutput(SOURCE, stale ? null : precheck);
   const finalizing = useAction(SOURCE);
 
   const files = useFileQueue(readReportFile, (entry) => setEntries((current) => [...current, entry]));
@@ -128,12 +136,10 @@ export default function ReportStep({ profile, renderSidebar }) {
   // Gatekeeper, figures and package from what is on screen now; any rendered
   // draft is forgotten. Answers the results (null when nothing could run).
   const precheckNow = () => {
-    setPdf(null);
-    setSavedPath('');
-    output.clear();
+    output.forget();
     const results = runPrecheck({ entries, profile, firm, particulars });
     if (results) {
-      setPrecheck(results);
+      setPrecheck({ ...results, inputs: [entries, firm, particulars] });
       setPrecheckError('');
     }
     return results;
@@ -156,25 +162,14 @@ export default function ReportStep({ profile, renderSidebar }) {
   const issued = result?.ok === true;
   const year = fiscalYear(result, profile);
 
-  const render = () =>
-    output.run(async () => {
-      setOutputTask('render');
-      const blob = await renderStatementsPdf(result, { firm });
-      setPdf(blob);
-      setSavedPath('');
-    });
-
-  const saveAndOpen = () =>
-    output.run(async () => {
-      setOutputTask('save');
-      const path = await saveReportPdf(profile.company_name || 'company', year, await pdfBytes(pdf));
-      setSavedPath(path);
-      await openSavedPath(path);
-    });
+  const render = () => output.render(() => renderStatementsPdf(result, { firm }));
+  const saveAndOpen = () => output.save((bytes) => saveReportPdf(profile.company_name || 'company', year, bytes));
 
   const checklist = checklistOf(firm, particulars);
   const missing = missingItems(checklist);
-  const busy = checking || finalizing.busy;
+  // The pre-check replaces the package a render or save works on, so it waits
+  // for them; so does finalize, which runs it.
+  const busy = checking || finalizing.busy || output.busy;
 
   const finalize = () =>
     finalizing.run(async () => {
@@ -260,6 +255,7 @@ export default function ReportStep({ profile, renderSidebar }) {
         <button type="button" className={PRIMARY_BUTTON} disabled={!precheckEnabled} onClick={runPrecheckButton}>
           {precheckLabel('Running pre-check…')}
         </button>
+        {output.busy && <p className="mt-2 text-sm text-slate-600">{OUTPUT_RUNNING}</p>}
       </div>
       <ErrorBox text={precheckError} />
 
@@ -284,17 +280,22 @@ export default function ReportStep({ profile, renderSidebar }) {
 
       {issued && (
         <Card title="Draft financial statements">
+          {stale && (
+            <p role="status" className="mb-3 text-sm font-medium text-amber-800">
+              {STALE_PACKAGE}
+            </p>
+          )}
           <div className="flex flex-wrap gap-2">
-            <button type="button" className={PRIMARY_BUTTON} disabled={output.busy || busy} onClick={render}>
-              {output.busy && outputTask === 'render' ? 'Rendering…' : pdf ? 'Re-render draft' : 'Render draft PDF'}
+            <button type="button" className={PRIMARY_BUTTON} disabled={busy || stale} onClick={render}>
+              {output.rendering ? 'Rendering…' : output.pdf ? 'Re-render draft' : 'Render draft PDF'}
             </button>
-            {pdf && (
-              <button type="button" className={SECONDARY_BUTTON} disabled={output.busy || busy} onClick={saveAndOpen}>
-                {output.busy && outputTask === 'save' ? 'Saving…' : 'Save & open'}
+            {output.pdf && (
+              <button type="button" className={SECONDARY_BUTTON} disabled={busy || stale} onClick={saveAndOpen}>
+                {output.saving ? 'Saving…' : 'Save & open'}
               </button>
             )}
           </div>
-          <PdfOutcome error={output.error} savedPath={savedPath} pdf={pdf} title="Draft financial statements" />
+          <PdfOutcome error={output.error} savedPath={output.savedPath} pdf={output.pdf} title="Draft financial statements" />
         </Card>
       )}
 

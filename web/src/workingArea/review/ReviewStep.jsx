@@ -3,6 +3,7 @@ import { freezeFiscalLedger, initializeClientDatabase, saveValidatedBatch, valid
 import { errorText } from '../../bridge/bridge.js';
 import { logError } from '../../errorLog/store.js';
 import { PRIMARY_BUTTON, SECONDARY_BUTTON } from '../../ui/styles.js';
+import { useAnswerGate } from '../../ui/useAction.js';
 import FigureHintCard from '../FigureHintCard.jsx';
 import { applyFix, withEdit, withoutEdits, withPush } from './grid.js';
 import ReviewGrid from './ReviewGrid.jsx';
@@ -18,6 +19,7 @@ import {
 } from './reviewRules.js';
 
 const SOURCE = 'review';
+const NOT_VALIDATED = 'Save refused: the rows shown are not validated';
 const TONES = {
   red: 'border-red-200 bg-red-50 text-red-800',
   amber: 'border-amber-200 bg-amber-50 text-amber-800',
@@ -63,35 +65,42 @@ export default function ReviewStep({ profile, records, renderSidebar }) {
   const [lastValidated, setLastValidated] = useState('');
   const [saveResult, setSaveResult] = useState(null);
   const [freezeResult, setFreezeResult] = useState(null);
-  const latestValidation = useRef(0);
+  // The rows the shown preview answers; a save writes them only while they
+  // are still the working batch.
+  const [validatedRows, setValidatedRows] = useState(null);
+  const [saveWaiting, setSaveWaiting] = useState(false);
+  const validations = useAnswerGate(rows);
   const ledgerBusy = useRef(false);
 
   const company = profile.company_name;
   const year = (profile.fye_date ?? '').slice(0, 4);
 
-  // Only the answer to the latest request counts: a fix made while an earlier
-  // validation runs must not be overwritten by that older answer.
+  // Only the answer to the latest request for the rows shown counts: a fix
+  // made while an earlier validation runs must not be overwritten by that
+  // older answer.
   const validate = useCallback(
     async (batch) => {
-      const ticket = ++latestValidation.current;
+      const request = validations.ask(batch);
       setValidating(true);
       setBridgeError('');
       try {
         const answer = await validateMalaysianBatch(profile, batch);
-        if (ticket !== latestValidation.current) return;
+        if (!validations.holds(request)) return;
         setPreview(answer.preview);
+        setValidatedRows(batch);
+        setPersistError((shown) => (shown.startsWith(NOT_VALIDATED) ? '' : shown));
         setDeadlines(answer.deadlines);
         setEdits(new Map());
         setLastValidated(new Date().toLocaleTimeString());
       } catch (failure) {
-        if (ticket !== latestValidation.current) return;
+        if (!validations.holds(request)) return;
         logError(SOURCE, failure);
         setBridgeError(`Bridge error: ${errorText(failure)}`);
       } finally {
-        if (ticket === latestValidation.current) setValidating(false);
+        if (validations.holds(request)) setValidating(false);
       }
     },
-    [profile],
+    [profile, validations],
   );
 
   useEffect(() => {
@@ -137,9 +146,21 @@ export default function ReviewStep({ profile, records, renderSidebar }) {
     }
   };
 
+  // Writes exactly the rows the grid shows, as validated: a save asked for
+  // while a validation runs waits for it; without a validation of these rows
+  // (the last one failed) it is refused with the failure.
   const saveToLedger = () => {
     if (frozen || ledgerBusy.current) return;
-    const batch = preview?.records ?? rows;
+    if (validating) {
+      setPersistError('');
+      setSaveWaiting(true);
+      return;
+    }
+    if (validatedRows !== rows) {
+      setPersistError(`${NOT_VALIDATED} — ${bridgeError || 'revalidate them first'}`);
+      return;
+    }
+    const batch = preview.records;
     const refusal = negativeAmountsError(batch);
     if (refusal) {
       setPersistError(refusal);
@@ -147,9 +168,15 @@ export default function ReviewStep({ profile, records, renderSidebar }) {
     }
     runLedgerCommand(async () => {
       await initializeClientDatabase(company, year);
-      setSaveResult(await saveValidatedBatch(company, year, batch, preview?.missing_fields ?? []));
+      setSaveResult(await saveValidatedBatch(company, year, batch, preview.missing_fields ?? []));
     });
   };
+
+  useEffect(() => {
+    if (!saveWaiting || validating) return;
+    setSaveWaiting(false);
+    saveToLedger();
+  });
 
   const toggleFreeze = () =>
     runLedgerCommand(async () => {
@@ -258,13 +285,14 @@ export default function ReviewStep({ profile, records, renderSidebar }) {
             <h2 className="font-semibold text-navy">Fiscal ledger · {year}</h2>
             <p className="text-slate-600">Save the validated batch, then freeze the year-end file for auditor review.</p>
             <div className="flex flex-wrap gap-2">
-              <button type="button" className={PRIMARY_BUTTON} disabled={busy || frozen} onClick={saveToLedger}>
-                {busy ? 'Working…' : frozen ? 'Frozen' : 'Save to ledger'}
+              <button type="button" className={PRIMARY_BUTTON} disabled={busy || frozen || saveWaiting} onClick={saveToLedger}>
+                {busy ? 'Working…' : frozen ? 'Frozen' : saveWaiting ? 'Waiting for validation…' : 'Save to ledger'}
               </button>
               <button type="button" className={SECONDARY_BUTTON} disabled={busy} onClick={toggleFreeze}>
                 {busy ? 'Working…' : frozen ? 'Unfreeze' : 'Freeze ledger'}
               </button>
             </div>
+            {saveWaiting && <p className="text-slate-600">The save waits for the running validation, then writes the validated rows.</p>}
             <Alert text={persistError} />
             {saveResult && (
               <p role="status" className="text-emerald-700">

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { saveAuditPdfFile } from '../../api/reports.js';
-import { errorText, openSavedPath } from '../../bridge/bridge.js';
+import { errorText } from '../../bridge/bridge.js';
 import { readDraftStatements } from '../../engines/draftStatements.js';
 import { renderSmeAssessmentPdf } from '../../engines/smeAssessmentPdf.js';
 import { SME_ENTITY_TYPES, smeMoney, smeRequestFromForm, smeTriageFileName } from '../../engines/smeTriage.js';
@@ -10,7 +10,8 @@ import Card from '../../ui/Card.jsx';
 import { SelectField, TextField } from '../../ui/Field.jsx';
 import { ErrorBox } from '../../ui/Notices.jsx';
 import { PRIMARY_BUTTON, SECONDARY_BUTTON } from '../../ui/styles.js';
-import { useAction } from '../../ui/useAction.js';
+import { useAnswerGate } from '../../ui/useAction.js';
+import { usePdfOutput } from '../usePdfOutput.js';
 import FileDropArea from '../FileDropArea.jsx';
 import { PdfOutcome } from '../PdfPreview.jsx';
 import { NO_PDF_TEXT, isPdfName } from '../report/reportRules.js';
@@ -41,7 +42,6 @@ const PILLAR_TILES = [
   { key: 'smallSme', label: 'Small company (s.2: 2 of 3)', note: 'RM20m / RM10m / 50 staff.' },
 ];
 
-const pdfBytes = async (blob) => new Uint8Array(await blob.arrayBuffer());
 
 function Checkbox({ label, checked, onChange }) {
   return (
@@ -121,18 +121,16 @@ export default function SmeTriageStep({ profile, renderSidebar }) {
   const [assessing, setAssessing] = useState(false);
   const [assessError, setAssessError] = useState('');
   const [result, setResult] = useState(null);
-  const [pdf, setPdf] = useState(null);
-  const [savedPath, setSavedPath] = useState('');
-  const [outputTask, setOutputTask] = useState('');
-  const output = useAction('sme');
+  // An outcome, its PDF and the saved path count only for the inputs they
+  // were made from: every change of the inputs makes a new form.
+  const output = usePdfOutput('sme', [form, result]);
+  const assessments = useAnswerGate(form);
 
   // Every change of the inputs forgets the outcome and its PDF.
   const change = (update) => {
     setForm((current) => update(current));
     setResult(null);
-    setPdf(null);
-    setSavedPath('');
-    output.clear();
+    output.forget();
   };
   const setField = (key) => (value) => change((current) => ({ ...current, [key]: value }));
   const setFigure = (year) => (key, value) => change((current) => ({ ...current, [year]: { ...current[year], [key]: value } }));
@@ -171,44 +169,36 @@ export default function SmeTriageStep({ profile, renderSidebar }) {
     }
     setAssessError('');
     setAssessing(true);
+    const request = assessments.ask(form);
     try {
-      setResult(await assessSme(checked.request));
+      const answer = await assessSme(checked.request);
+      if (assessments.holds(request)) setResult(answer);
     } catch (failure) {
       const message = errorText(failure);
       appendLogEntry({ level: 'error', source: 'assess', message: 'SSM exemption assessment failed', detail: message });
-      setAssessError(message);
+      if (assessments.holds(request)) setAssessError(message);
     } finally {
       setAssessing(false);
     }
   };
 
-  const render = () =>
-    output.run(async () => {
-      setOutputTask('render');
-      const cyYear = form.fye.slice(0, 4);
-      const regNo = form.regNo.trim();
-      setPdf(
-        await renderSmeAssessmentPdf({
-          companyName: form.companyName.trim() || 'Company',
-          regNo: regNo === '' ? null : regNo,
-          entityType: form.entityType,
-          cyYear,
-          pyYear: form.hasPy ? String(Number(cyYear) - 1) : null,
-          result,
-        }),
-      );
-      setSavedPath('');
-    });
+  const render = () => {
+    const cyYear = form.fye.slice(0, 4);
+    const regNo = form.regNo.trim();
+    output.render(() =>
+      renderSmeAssessmentPdf({
+        companyName: form.companyName.trim() || 'Company',
+        regNo: regNo === '' ? null : regNo,
+        entityType: form.entityType,
+        cyYear,
+        pyYear: form.hasPy ? String(Number(cyYear) - 1) : null,
+        result,
+      }),
+    );
+  };
 
-  const saveAndOpen = () =>
-    output.run(async () => {
-      setOutputTask('save');
-      const path = await saveAuditPdfFile(smeTriageFileName(form.companyName, form.fye), await pdfBytes(pdf));
-      setSavedPath(path);
-      await openSavedPath(path);
-    });
-
-  const rendering = output.busy && outputTask === 'render';
+  const saveAndOpen = () => output.save((bytes) => saveAuditPdfFile(smeTriageFileName(form.companyName, form.fye), bytes));
+  const { pdf, rendering } = output;
 
   return (
     <div className="flex flex-col gap-5">
@@ -279,11 +269,11 @@ export default function SmeTriageStep({ profile, renderSidebar }) {
                 {rendering ? 'Rendering…' : 'Re-render assessment PDF'}
               </button>
               <button type="button" className={SECONDARY_BUTTON} disabled={output.busy} onClick={saveAndOpen}>
-                {output.busy && outputTask === 'save' ? 'Saving…' : 'Save & open'}
+                {output.saving ? 'Saving…' : 'Save & open'}
               </button>
             </div>
           )}
-          <PdfOutcome error={output.error} savedPath={savedPath} pdf={pdf} title={PREVIEW_TITLE} />
+          <PdfOutcome error={output.error} savedPath={output.savedPath} pdf={pdf} title={PREVIEW_TITLE} />
         </Card>
       )}
 
