@@ -191,12 +191,13 @@ describe('bulk intake uploads against the back end', () => {
     const loginPending =
       "The client's login waits for the setting 'client.initial_password': set it in Admin → Integrations, " +
       'then upload again (files already stored are not stored twice).';
-    await session.getByText(loginPending, { exact: true }).waitFor();
     // Beta Trading is now ready, and the filter keeps only it.
     await intakeClient('Beta Trading').waitFor();
     assert.equal(await intakeClients().count(), 1);
     assert.equal(await intakeClient('Beta Trading').getAttribute('aria-pressed'), 'true');
     await saveScreenshot(page, 'bulk-intake-secretary-ready');
+    await session.getByText(loginPending, { exact: true }).waitFor();
+    await saveScreenshot(page, 'bulk-intake-secretary-login-pending', session);
 
     await asAdmin(serve, PASSWORDS.admin, async () => {
       const set = await serve.ipc('settings_set', { key: 'client.initial_password', value: 'Client-pass-1' });
@@ -209,7 +210,7 @@ describe('bulk intake uploads against the back end', () => {
     await session.getByText('Complete · all required · login created', { exact: true }).waitFor();
     assert.equal(await session.getByText(loginPending, { exact: true }).count(), 0);
     assert.equal(await session.getByText('already on file, not stored again', { exact: false }).count(), 2);
-    await saveScreenshot(page, 'bulk-intake-secretary-activated');
+    await saveScreenshot(page, 'bulk-intake-secretary-activated', session);
 
     // Another firm (none of its clients ready), then back: the readiness is
     // asked for again each time, the chosen client cleared.
