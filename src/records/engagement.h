@@ -246,6 +246,9 @@ struct IntakeOutcome {
   std::string clientName;
   IntakeMetadata metadata;
   Document document;
+  // The same file was stored for the client before: nothing was copied, and
+  // the document is the one stored then.
+  bool alreadyFiled{};
 
   static constexpr std::string_view kName = "IntakeOutcome";
   static constexpr auto fields() {
@@ -255,7 +258,8 @@ struct IntakeOutcome {
                       field("clientId", &IntakeOutcome::clientId),
                       field("clientName", &IntakeOutcome::clientName),
                       field("metadata", &IntakeOutcome::metadata),
-                      field("document", &IntakeOutcome::document)};
+                      field("document", &IntakeOutcome::document),
+                      field("alreadyFiled", &IntakeOutcome::alreadyFiled)};
   }
   bool operator==(const IntakeOutcome&) const = default;
 };
@@ -268,6 +272,9 @@ struct IntakeClientStatus {
   std::vector<std::string> missing;
   bool accountCreated{};
   bool deadlinesSeeded{};
+  // Why a complete client has no login yet (its first password is not set),
+  // as the text to show; none otherwise.
+  std::optional<std::string> loginPending;
 
   static constexpr std::string_view kName = "IntakeClientStatus";
   static constexpr auto fields() {
@@ -277,7 +284,8 @@ struct IntakeClientStatus {
                       field("complete", &IntakeClientStatus::complete),
                       field("missing", &IntakeClientStatus::missing),
                       field("accountCreated", &IntakeClientStatus::accountCreated),
-                      field("deadlinesSeeded", &IntakeClientStatus::deadlinesSeeded)};
+                      field("deadlinesSeeded", &IntakeClientStatus::deadlinesSeeded),
+                      field("loginPending", &IntakeClientStatus::loginPending)};
   }
   bool operator==(const IntakeClientStatus&) const = default;
 };

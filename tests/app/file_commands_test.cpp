@@ -112,7 +112,7 @@ TEST_F(FileCommands, AuditPdfLandsAtTheChosenPathOrCancels) {
 TEST_F(FileCommands, ReportPdfGoesToTheReportsFolderUnderACleanName) {
   sign_in();
   const auto args = nlohmann::json{{"company", "  Acme Sdn. Bhd.  "}, {"year", "../2025"}, {"bytes", bytes_json(kPdf)}};
-  const auto expected = sandbox.root() / "reports" / "AcmeSdn.Bhd.-financial-statements-2025-draft.pdf";
+  const auto expected = sandbox.root() / "reports" / "Acme_Sdn._Bhd.-financial-statements-2025-draft.pdf";
   EXPECT_EQ(call(dispatcher, "save_report_pdf", args.dump()), ok_path(expected));
   EXPECT_EQ(call(dispatcher, "save_report_pdf", args.dump()), ok_path(expected));
   EXPECT_EQ(read_file(expected), kPdf);

@@ -141,7 +141,7 @@ TEST(SharedRules, FileNameCleaners) {
     SCOPED_TRACE(row.dump());
     const auto input = row["input"].get<std::string>();
     EXPECT_EQ(storage::sanitize_file_stem(input), row["sanitize_file_stem"]);
-    EXPECT_EQ(report::keep_file_name_chars(input), row["keep_file_name_chars"]);
+    EXPECT_EQ(storage::company_file_stem(input), row["company_file_stem"]);
     EXPECT_EQ(report::report_pdf_file_name(input), row["report_pdf_file_name"]);
   }
 }

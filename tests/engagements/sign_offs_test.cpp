@@ -42,7 +42,7 @@ TEST_F(SignOffs, StoresTrimmedTextsAuditsAndListsNewestFirst) {
   EXPECT_TRUE(first.at("note").is_null());
   EXPECT_EQ(first.at("signedAt").get<std::string>().size(), 19u);
   auto second = sign(in_beta_, nullptr, "final");
-  EXPECT_EQ(second.at("ledgerPath"), (sandbox_.root() / "ledgers" / "Beta_Client_*.db").string());
+  EXPECT_EQ(second.at("ledgerPath"), (sandbox_.root() / "ledgers" / "Beta_Client_????.db").string());
 
   EXPECT_EQ(ok_call("eng_list_sign_offs", {{"clientId", in_beta_}}), (json{second, first}));
   EXPECT_EQ(ok_call("eng_list_sign_offs", {{"clientId", 987654}}), json::array());
@@ -55,24 +55,24 @@ TEST_F(SignOffs, StoresTrimmedTextsAuditsAndListsNewestFirst) {
 }
 
 // Without a path the sign-off names the client's ledger files as the ledger
-// store names them: the ledger folder, the cleaned company name, any year.
+// store names them: the ledger folder, the company's file stem, any year.
 TEST_F(SignOffs, ABlankLedgerPathNamesTheClientsLedgerFiles) {
   struct Case {
     std::string company;
     std::string stem;
   };
-  const std::vector<Case> cases{{"  Acme & Sons (M) Sdn. Bhd. ", "Acme___Sons__M__Sdn._Bhd."},
-                                {"../../etc/passwd", ".._.._etc_passwd"},
-                                {"Kedai Ümmi", "Kedai__mmi"},
-                                {"???", "company"}};
+  const std::vector<Case> cases{{"  Acme & Sons (M) Sdn. Bhd. ", "Acme___Sons__M__Sdn._Bhd.-f5c660a00bad"},
+                                {"../../etc/passwd", ".._.._etc_passwd-03d915744132"},
+                                {"Kedai Ümmi", "Kedai__mmi-084acd816299"},
+                                {"???", "company-6360c32233cb"}};
   for (const auto& c : cases) {
     const auto client = new_client(practice_.beta, c.company);
     EXPECT_EQ(sign(client, "   ", nullptr).at("ledgerPath"),
-              (sandbox_.root() / "ledgers" / (c.stem + "_*.db")).string())
+              (sandbox_.root() / "ledgers" / (c.stem + "_????.db")).string())
         << c.company;
   }
   sandbox_.env().set("ORVELLINE_LEDGER_DIR", (sandbox_.root() / "elsewhere").string());
-  EXPECT_EQ(sign(in_beta_, nullptr, nullptr).at("ledgerPath"), (sandbox_.root() / "elsewhere" / "Beta_Client_*.db").string());
+  EXPECT_EQ(sign(in_beta_, nullptr, nullptr).at("ledgerPath"), (sandbox_.root() / "elsewhere" / "Beta_Client_????.db").string());
 }
 
 TEST_F(SignOffs, AnUnknownClientOrAuditorStoresNothing) {

@@ -79,7 +79,8 @@ TEST_F(Activation, CompleteClientBecomesActiveWithALoginThatSignsIn) {
                                                  .complete = true,
                                                  .missing = {},
                                                  .accountCreated = true,
-                                                 .deadlinesSeeded = false}));
+                                                 .deadlinesSeeded = false,
+                                                 .loginPending = std::nullopt}));
   EXPECT_EQ(client_status(client), "active");
   EXPECT_EQ(linked_username(client), "abc_sdn__bhd");
 
@@ -133,28 +134,41 @@ TEST_F(Activation, IncompleteClientListsWhatIsMissing) {
   EXPECT_EQ(linked_username(client), "");
 }
 
-TEST_F(Activation, LoginFailuresLeaveTheClientActiveWithoutALogin) {
+TEST_F(Activation, WithoutAFirstPasswordTheLoginWaitsAndFollowsOnceItIsSet) {
   const auto users_before = count("SELECT COUNT(*) FROM users");
-  // No first password configured: never a built-in one.
-  const auto unconfigured = new_client(practice_.alpha, "Unconfigured Co");
-  add_one_of_each(unconfigured);
-  auto state = update_intake_status(unconfigured, practice_.admin, "admin");
-  ASSERT_FALSE(state);
-  EXPECT_EQ(state.error().display(),
-            "auth error: missing configuration: 'client.initial_password' (set it in Admin \u2192 Integrations)");
+  // No first password configured: never a built-in one, and no failure either.
+  const auto client = new_client(practice_.alpha, "Unconfigured Co");
+  add_one_of_each(client);
+  auto state = update_intake_status(client, practice_.admin, "admin");
+  ASSERT_TRUE(state) << state.error().display();
+  EXPECT_EQ(state->status, "active");
+  EXPECT_FALSE(state->accountCreated);
+  EXPECT_EQ(state->loginPending,
+            "The client's login waits for the setting 'client.initial_password': set it in Admin \u2192 "
+            "Integrations, then upload again (files already stored are not stored twice).");
+  EXPECT_EQ(client_status(client), "active");
+  EXPECT_EQ(linked_username(client), "");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM users"), users_before);
+  EXPECT_EQ(audit_of(client).back().substr(0, 16), "intake_complete|");
 
-  // A name too short for a user name.
   set_initial_password();
-  const auto short_name = new_client(practice_.alpha, "AB");
+  state = update_intake_status(client, practice_.admin, "admin");
+  ASSERT_TRUE(state) << state.error().display();
+  EXPECT_TRUE(state->accountCreated);
+  EXPECT_EQ(state->loginPending, std::nullopt);
+  EXPECT_EQ(linked_username(client), "unconfigured_co");
+}
+
+TEST_F(Activation, ALoginTheAccountsRefuseLeavesTheClientActiveWithoutOne) {
+  set_initial_password();
+  const auto users_before = count("SELECT COUNT(*) FROM users");
+  const auto short_name = new_client(practice_.alpha, "AB");  // too short for a user name
   add_one_of_each(short_name);
-  state = update_intake_status(short_name, practice_.admin, "admin");
+  auto state = update_intake_status(short_name, practice_.admin, "admin");
   ASSERT_FALSE(state);
   EXPECT_EQ(state.error().display(), "auth error: username must be 3-32 alphanumeric characters or underscores");
-
-  for (auto client : {unconfigured, short_name}) {
-    EXPECT_EQ(client_status(client), "active");
-    EXPECT_EQ(linked_username(client), "");
-  }
+  EXPECT_EQ(client_status(short_name), "active");
+  EXPECT_EQ(linked_username(short_name), "");
   EXPECT_EQ(count("SELECT COUNT(*) FROM users"), users_before);
   EXPECT_EQ(count("SELECT COUNT(*) FROM audit_trails WHERE action LIKE 'intake_%'"), 0);
 }
@@ -165,18 +179,19 @@ TEST_F(Activation, TakenUserNamesMoveToTheNextFreeCandidate) {
   // gets client_2.
   const auto unnamed = new_client(practice_.alpha, "\u682a\u5f0f\u4f1a\u793e");
   auto login = ensure_client_login(unnamed);
-  ASSERT_TRUE(login && *login);
-  EXPECT_EQ((*login)->username, "client_2");
+  ASSERT_TRUE(login && login->created);
+  EXPECT_EQ(login->created->username, "client_2");
 
   take_usernames("zeta_co", 998);
   const auto zeta = new_client(practice_.alpha, "Zeta Co");
   login = ensure_client_login(zeta);
-  ASSERT_TRUE(login && *login);
-  EXPECT_EQ((*login)->username, "zeta_co_999");
+  ASSERT_TRUE(login && login->created);
+  EXPECT_EQ(login->created->username, "zeta_co_999");
   // Linked now: nothing more to create.
   login = ensure_client_login(zeta);
   ASSERT_TRUE(login);
-  EXPECT_FALSE(*login);
+  EXPECT_FALSE(login->created);
+  EXPECT_FALSE(login->awaits_first_password);
 
   const auto zeta_again = new_client(practice_.beta, "Zeta Co");
   login = ensure_client_login(zeta_again);

@@ -331,18 +331,75 @@ TEST_F(IntakeUpload, AFailureMidBatchKeepsWhatWasFiledAndAnswersOnlyTheError) {
   EXPECT_EQ(client_status(client), "draft");
 }
 
-TEST_F(IntakeUpload, ACompleteBatchWithoutTheFirstPasswordFailsButKeepsItsFiles) {
+// Without the first password of client logins a complete batch is filed and
+// says the login waits; sent again once the setting exists, it stores nothing
+// twice and the client gets its login.
+TEST_F(IntakeUpload, ABatchSentAgainStoresNothingTwiceAndActivatesOnceThePasswordIsSet) {
   const auto client = new_client(practice_.alpha, "Unconfigured Co");
-  auto answer = try_call("intake_upload_paths",
-                         batch("admin", practice_.alpha, client,
-                               {source("TB.xlsx"), source("Form 24.pdf"), source("tax return.pdf"),
-                                source("payroll.xlsx"), source("Board minutes.pdf")}));
-  EXPECT_EQ(answer, err("auth error: missing configuration: 'client.initial_password' (set it in Admin \u2192 "
-                        "Integrations)"));
-  EXPECT_EQ(documents(), 5);
-  EXPECT_EQ(client_status(client), "active");
+  const Texts sources = {source("TB.xlsx"), source("Form 24.pdf"), source("tax return.pdf"), source("payroll.xlsx"),
+                         source("Board minutes.pdf")};
+  const auto first = ok_call("intake_upload_paths", batch("admin", practice_.alpha, client, sources));
+  ASSERT_EQ(first.at("outcomes").size(), 5u);
+  for (const auto& outcome : first.at("outcomes")) EXPECT_EQ(outcome.at("alreadyFiled"), false);
+  const auto& waiting = first.at("statuses").at(0);
+  EXPECT_EQ(waiting.at("status"), "active");
+  EXPECT_EQ(waiting.at("accountCreated"), false);
+  EXPECT_EQ(waiting.at("loginPending"),
+            "The client's login waits for the setting 'client.initial_password': set it in Admin \u2192 "
+            "Integrations, then upload again (files already stored are not stored twice).");
   EXPECT_EQ(count("SELECT COUNT(*) FROM users WHERE role = 'client'"), 1);  // the practice's own
-  EXPECT_EQ(count("SELECT COUNT(*) FROM audit_trails WHERE action = 'intake_complete'"), 0);
+
+  set_initial_password();
+  const auto again = ok_call("intake_upload_paths", batch("admin", practice_.alpha, client, sources));
+  ASSERT_EQ(again.at("outcomes").size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const auto& outcome = again.at("outcomes")[i];
+    EXPECT_EQ(outcome.at("alreadyFiled"), true);
+    EXPECT_EQ(outcome.at("document"), first.at("outcomes")[i].at("document"));
+    EXPECT_EQ(outcome.at("docType"), first.at("outcomes")[i].at("docType"));
+  }
+  const auto& activated = again.at("statuses").at(0);
+  EXPECT_EQ(activated.at("accountCreated"), true);
+  EXPECT_EQ(activated.at("loginPending"), nullptr);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM users WHERE role = 'client' AND username = 'unconfigured_co'"), 1);
+  EXPECT_EQ(documents(), 5);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM audit_trails WHERE action = 'intake_upload'"), 5);
+  std::size_t stored = 0;
+  for (const auto& entry : fs::directory_iterator(sandbox_.auth_dir() / "clients" / std::to_string(client))) {
+    EXPECT_EQ(entry.path().filename().string().find(" (2)"), std::string::npos) << entry.path();
+    ++stored;
+  }
+  EXPECT_EQ(stored, 5u);
+}
+
+// The same file is the same name with the same bytes: a namesake with other
+// bytes, or the same bytes under another name, is a new document.
+TEST_F(IntakeUpload, OnlyTheSameNameWithTheSameBytesCountsAsFiledBefore) {
+  set_initial_password();
+  const auto client = new_client(practice_.alpha, "Refiled Co");
+  ok_call("intake_upload_paths", batch("admin", practice_.alpha, client, {source("TB.xlsx", "figures")}));
+  const auto elsewhere = sandbox_.root() / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "TB.xlsx") << "other figures";
+  struct Case {
+    std::string path;
+    bool already_filed;
+    const char* stored_name;
+  };
+  const Case cases[] = {
+      {source("TB.xlsx", "figures"), true, "TB.xlsx"},
+      {(elsewhere / "TB.xlsx").string(), false, "TB (2).xlsx"},
+      {source("TB copy.xlsx", "figures"), false, "TB_copy.xlsx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto answer = ok_call("intake_upload_paths", batch("admin", practice_.alpha, client, {c.path}));
+    const auto& outcome = answer.at("outcomes").at(0);
+    EXPECT_EQ(outcome.at("alreadyFiled"), c.already_filed);
+    EXPECT_EQ(fs::path(outcome.at("document").at("storedPath").get<std::string>()).filename(), c.stored_name);
+  }
+  EXPECT_EQ(documents(), 3);
 }
 
 }  // namespace

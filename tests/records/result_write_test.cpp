@@ -97,15 +97,15 @@ TEST(WriteEngagementRecords, Golden) {
   EXPECT_EQ(to_json_text(IntakeUploadResult{4, {}, {}, {}, {}}),
             R"({"firmId":4,"outcomes":[],"statuses":[],"rolesLinked":[],"rejected":[]})");
   const IntakeOutcome outcome{"a.pdf", "statutory", "ssm_forms", 1, "Acme",
-                              IntakeMetadata{std::nullopt, "R", std::nullopt, {}}, sample_document()};
-  const IntakeClientStatus status{1, "Acme", "draft", false, {"tax"}, true, false};
+                              IntakeMetadata{std::nullopt, "R", std::nullopt, {}}, sample_document(), false};
+  const IntakeClientStatus status{1, "Acme", "draft", false, {"tax"}, true, false, std::nullopt};
   EXPECT_EQ(to_json_text(IntakeUploadResult{4, {outcome}, {status}, {"linked"}, {"x.exe: refused"}}),
             std::string(R"({"firmId":4,"outcomes":[{"fileName":"a.pdf","category":"statutory",)"
                         R"("docType":"ssm_forms","clientId":1,"clientName":"Acme","metadata":{"fye":null,)"
                         R"("registrationNo":"R","entityType":null,"directors":[]},"document":)") +
                 kDocumentJson +
-                R"(}],"statuses":[{"clientId":1,"name":"Acme","status":"draft","complete":false,)"
-                R"("missing":["tax"],"accountCreated":true,"deadlinesSeeded":false}],)"
+                R"(,"alreadyFiled":false}],"statuses":[{"clientId":1,"name":"Acme","status":"draft","complete":false,)"
+                R"("missing":["tax"],"accountCreated":true,"deadlinesSeeded":false,"loginPending":null}],)"
                 R"("rolesLinked":["linked"],"rejected":["x.exe: refused"]})");
 
   EXPECT_EQ(to_json_text(ClientDocumentStats{}), "[]");

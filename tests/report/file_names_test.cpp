@@ -51,18 +51,21 @@ TEST(ReportPdfFileName, CleansAndEndsInPdf) {
   }
 }
 
-TEST(DraftReportFileName, KeepsOnlySafeCompanyCharactersAndYearDigits) {
+// The company part is the ledgers' stem (storage tests hold its table); only
+// the year's digits are kept.
+TEST(DraftReportFileName, TakesTheCompanysFileStemAndTheYearsDigits) {
   struct Case {
     const char* company;
     const char* year;
     const char* expected;
   };
   const Case cases[] = {
-      {"  Acme Sdn. Bhd.  ", "2025", "AcmeSdn.Bhd.-financial-statements-2025-draft.pdf"},
-      {"***", "2025", "financial-statements-2025-draft.pdf"},
+      {"  Acme Sdn. Bhd.  ", "2025", "Acme_Sdn._Bhd.-financial-statements-2025-draft.pdf"},
+      {"***", "2025", "company-fd283955b617-financial-statements-2025-draft.pdf"},
+      {"  ", "2025", "financial-statements-2025-draft.pdf"},
       {"Acme", "../2025", "Acme-financial-statements-2025-draft.pdf"},
-      {"../../x", " 2025 ", "....x-financial-statements-2025-draft.pdf"},
-      {"Kedai \xE6\x9D\x8E", "2024", "Kedai-financial-statements-2024-draft.pdf"},
+      {"../../x", " 2025 ", ".._.._x-9a3d297d687a-financial-statements-2025-draft.pdf"},
+      {"Kedai \xE6\x9D\x8E", "2024", "Kedai__-ddfe439aa6fd-financial-statements-2024-draft.pdf"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.company);

@@ -29,7 +29,7 @@ TEST(WriteDraftReport, WritesIntoReportsFolderAndReplacesSameName) {
 
   const auto first = write_draft_report("  Acme Sdn. Bhd.  ", "2025", "%PDF first");
   ASSERT_TRUE(first.has_value()) << first.error().display();
-  EXPECT_EQ(*first, dir / "AcmeSdn.Bhd.-financial-statements-2025-draft.pdf");
+  EXPECT_EQ(*first, dir / "Acme_Sdn._Bhd.-financial-statements-2025-draft.pdf");
   EXPECT_EQ(read_file(*first), "%PDF first");
 
   const auto second = write_draft_report("Acme Sdn. Bhd.", "../2025", "%PDF second");
@@ -45,7 +45,7 @@ TEST(WriteDraftReport, WithoutSettingUsesReportsInAppFolder) {
   const auto path = write_draft_report("***", "2024", std::string("%PDF\0bin", 8));
   ASSERT_TRUE(path.has_value());
   EXPECT_EQ(*path, sandbox.root() / "data" / "orvelline_modular" / "reports" /
-                       "financial-statements-2024-draft.pdf");
+                       "company-fd283955b617-financial-statements-2024-draft.pdf");
   EXPECT_EQ(read_file(*path), std::string("%PDF\0bin", 8));
 }
 

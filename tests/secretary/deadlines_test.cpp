@@ -2,6 +2,8 @@
 // seeded from a client's FYE and entity type, re-seeding, the texts of a
 // seeding that cannot start, and a seeding that fails part-way keeping the
 // earlier set.
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 
 #include "core/date.h"
 #include "engagements/engagement_fixture.h"
+#include "app/dispatcher.h"
 #include "modules/secretary/deadlines.h"
 #include "support/sql_peek.h"
 
@@ -44,6 +47,29 @@ TEST(DeadlineStatus, AgainstToday) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.due);
     EXPECT_EQ(open_deadline_status(c.due, day("2026-06-01")), c.status);
+  }
+}
+
+TEST(DeadlineStatus, AFilingBelongsToThePeriodAfterTheDueDateLessTwelveMonths) {
+  struct Case {
+    const char* due;
+    const char* filed_on;
+    bool within;
+  };
+  const Case cases[] = {
+      {"2026-06-30", "2025-07-01 00:00:00", true},
+      {"2026-06-30", "2025-06-30 23:59:59", false},  // last year's return, filed on its due date
+      {"2026-06-30", "2026-08-01 10:00:00", true},   // late, still this period's
+      {"2026-06-30", "2026-07-01", true},            // a bare date reads as well
+      {"2024-02-29", "2023-02-28 12:00:00", false},  // a year before a leap day: the 28th
+      {"2024-02-29", "2023-03-01 00:00:00", true},
+      {"2026-06-30", "soon", false},
+      {"2026-06-30", "", false},
+      {"soon", "2026-06-01 10:00:00", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.due) + " " + c.filed_on);
+    EXPECT_EQ(filed_within_period(c.due, c.filed_on), c.within);
   }
 }
 
@@ -211,10 +237,13 @@ TEST_F(Deadlines, ListedWithLiveStatusAndCounts) {
       "(" + c + ", 'ssm_annual_return', '2026-05-01'), (" + c + ", 'lhdn_tax', '2026-06-10'), "
       "(" + c + ", 'epf_socso', 'soon'), (" + o + ", 'lhdn_tax', '2026-05-15'), (" + o + ", 'epf_socso', '2026-09-01'), "
       "(" + o + ", 'ssm_annual_return', '2026-04-01')");
-  // A submitted or confirmed filing makes its deadline done, whatever the date; a draft does not.
-  sql("INSERT INTO filings (client_id, filing_type, status) VALUES (" + c + ", 'ssm_annual_return', 'submitted'), "
-      "(" + o + ", 'lhdn_tax', 'draft'), (" + o + ", 'ssm_annual_return', 'confirmed'), (" + c +
-      ", 'lhdn_tax', 'submitted')");
+  // A submitted or confirmed filing of its period makes its deadline done, the
+  // due date passed or not; a draft does not.
+  sql("INSERT INTO filings (client_id, filing_type, status, submitted_at, confirmed_at) VALUES "
+      "(" + c + ", 'ssm_annual_return', 'submitted', '2026-04-30 09:00:00', NULL), "
+      "(" + o + ", 'lhdn_tax', 'draft', NULL, NULL), "
+      "(" + o + ", 'ssm_annual_return', 'confirmed', NULL, '2026-03-20 16:00:00'), "
+      "(" + c + ", 'lhdn_tax', 'submitted', '2026-05-10 08:00:00', NULL)");
   sql("UPDATE filings SET client_id = " + o + " WHERE filing_type = 'lhdn_tax' AND status = 'submitted'");
 
   auto summary = [](const DeadlineList& list) {
@@ -247,6 +276,90 @@ TEST_F(Deadlines, ListedWithLiveStatusAndCounts) {
   EXPECT_EQ(mine->overdue, 1);
   EXPECT_EQ(mine->upcoming, 1);
   EXPECT_EQ(list_deadlines(987654, day("2026-06-01"))->deadlines.size(), 0u);
+}
+
+// Every view of a client's deadlines decides "done" by the same rule: the
+// secretary's list and readiness counts, the client dashboard and the
+// accounts preview's checklist.
+TEST_F(Deadlines, OnlyAFilingOfItsOwnPeriodMakesADeadlineDone) {
+  app::Dispatcher dated{app::Services{.today = [] { return day("2026-09-15"); }}};
+  test::sign_in_as(dated, "admin");
+  auto answer = [&](std::string_view command, std::int64_t client) {
+    auto reply = test::call(dated, command, json{{"clientId", client}}.dump());
+    EXPECT_TRUE(reply.ok) << command << ": " << reply.json;
+    return reply.ok ? json::parse(reply.json) : json();
+  };
+  // Due: SSM 2026-06-30, LHDN 2026-08-31, EPF/SOCSO 2026-01-15; all passed by today.
+  const auto client = client_with("2025-12-31", "Sdn Bhd");
+  ok_call("sec_seed_deadlines", {{"clientId", client}});
+  const std::string id = std::to_string(client);
+  sql("INSERT INTO documents (client_id, file_name, file_kind, doc_type) VALUES (" + id +
+      ", 'ar.pdf', 'pdf', 'ssm_annual_return'), (" + id + ", 'c.pdf', 'pdf', 'tax_filings')");
+
+  struct Filing {
+    const char* type;
+    const char* status;
+    const char* submitted_at;  // SQL literal
+    const char* confirmed_at;
+  };
+  struct Case {
+    const char* label;
+    std::vector<Filing> filings;
+    const char* ssm;
+    const char* lhdn;
+    const char* epf;
+  };
+  const Case cases[] = {
+      {"no filing", {}, "overdue", "overdue", "overdue"},
+      {"last year's returns, each filed on its due date",
+       {{"ssm_annual_return", "submitted", "'2025-06-30 08:00:00'", "NULL"},
+        {"lhdn_tax", "confirmed", "'2025-08-31 08:00:00'", "'2025-09-02 08:00:00'"},
+        {"epf_socso", "submitted", "'2025-01-15 08:00:00'", "NULL"}},
+       "overdue", "overdue", "overdue"},
+      {"this year's returns, a day into their periods",
+       {{"ssm_annual_return", "submitted", "'2025-07-01 00:00:00'", "NULL"},
+        {"lhdn_tax", "submitted", "'2025-09-01 00:00:00'", "NULL"},
+        {"epf_socso", "confirmed", "'2025-01-16 00:00:00'", "'2026-01-20 00:00:00'"}},
+       "done", "done", "done"},
+      {"confirmed without a submission, after the due date",
+       {{"ssm_annual_return", "confirmed", "NULL", "'2026-07-20 10:00:00'"}}, "done", "overdue", "overdue"},
+      {"the submission dates a confirmed filing",
+       {{"ssm_annual_return", "confirmed", "'2025-03-01 10:00:00'", "'2026-07-01 10:00:00'"}}, "overdue", "overdue",
+       "overdue"},
+      {"a draft of this period", {{"lhdn_tax", "draft", "'2026-08-01 10:00:00'", "NULL"}}, "overdue", "overdue",
+       "overdue"},
+      {"the latest of several filings",
+       {{"ssm_annual_return", "submitted", "'2024-06-20 10:00:00'", "NULL"},
+        {"ssm_annual_return", "submitted", "'2026-06-25 10:00:00'", "NULL"}},
+       "done", "overdue", "overdue"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    sql("DELETE FROM filings");
+    for (const auto& f : c.filings) {
+      sql(std::string("INSERT INTO filings (client_id, filing_type, status, submitted_at, confirmed_at) VALUES (") +
+          id + ", '" + f.type + "', '" + f.status + "', " + f.submitted_at + ", " + f.confirmed_at + ")");
+    }
+    std::map<std::string, std::string> status;
+    const auto listed = answer("sec_list_deadlines", client);
+    for (const auto& d : listed.at(0)) {
+      status[d.at("filingType").get<std::string>()] = d.at("status").get<std::string>();
+    }
+    EXPECT_EQ(status, (std::map<std::string, std::string>{
+                          {"ssm_annual_return", c.ssm}, {"lhdn_tax", c.lhdn}, {"epf_socso", c.epf}}));
+
+    const auto overdue = std::ranges::count(std::vector<std::string>{c.ssm, c.lhdn, c.epf}, "overdue");
+    EXPECT_EQ(answer("sec_compliance_status", client).at(0).at("overdue"), overdue);
+    EXPECT_EQ(answer("cli_dashboard", client).at("compliance").at("overdue"), overdue);
+    std::map<std::string, std::string> checklist;
+    const auto preview = answer("acc_preview", client);
+    for (const auto& item : preview.at("items")) {
+      checklist[item.at("key").get<std::string>()] = item.at("status").get<std::string>();
+    }
+    auto item_of = [](const char* deadline) { return std::string(deadline) == "overdue" ? "non_compliant" : "compliant"; };
+    EXPECT_EQ(checklist["annual_return"], item_of(c.ssm));
+    EXPECT_EQ(checklist["tax_filings"], item_of(c.lhdn));
+  }
 }
 
 TEST_F(Deadlines, CommandsAnswerABareCountAndAThreeElementArray) {

@@ -64,8 +64,8 @@ TEST(LedgerPath, CleansTheCompanyAndChecksTheYear) {
   test::DataSandbox sandbox;
   const auto dir = sandbox.root() / "ledgers";
   EXPECT_EQ(ledger_path("  Alpha Trading Sdn. Bhd. ", " 2025 ").value(), dir / "Alpha_Trading_Sdn._Bhd._2025.db");
-  EXPECT_EQ(ledger_path("../x", "0000").value(), dir / ".._x_0000.db");
-  EXPECT_EQ(ledger_path("***", "2024").value(), dir / "company_2024.db");
+  EXPECT_EQ(ledger_path("../x", "0000").value(), dir / ".._x-cb3093418359_0000.db");
+  EXPECT_EQ(ledger_path("***", "2024").value(), dir / "company-fd283955b617_2024.db");
 
   struct Bad {
     const char* company;

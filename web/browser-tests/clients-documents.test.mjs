@@ -131,7 +131,7 @@ describe('clients and documents against the back end', () => {
     const req = sentOf('eng_sign_off').at(-1).req;
     assert.deepEqual({ ...req, clientId: undefined }, { clientId: undefined, auditorUserId: ids.auditor, ledgerPath: null, note: 'Freeze verified' });
 
-    const ledgerPath = path.join(serve.env.ORVELLINE_LEDGER_DIR, 'Alpha_Sdn_Bhd_*.db');
+    const ledgerPath = path.join(serve.env.ORVELLINE_LEDGER_DIR, 'Alpha_Sdn_Bhd_????.db');
     const stored = await asAdmin(serve, PASSWORDS.admin, () => serve.ipc('eng_list_sign_offs', { clientId: req.clientId }));
     assert.deepEqual(
       stored.body.map((s) => ({ ledgerPath: s.ledgerPath, note: s.note })),

@@ -182,7 +182,8 @@ describe('bulk intake uploads against the back end', () => {
     // Beta Trading released to the auditor and signed off, its tax filing on
     // file: only the secretary's annual return and governance papers miss.
     // Their upload makes the intake complete, so Beta Trading ready for
-    // filing.
+    // filing; its login waits for the first password of client logins until
+    // the same files are sent again once that is set.
     const firmId = ids['Trial Audit Firm'];
     await asAdmin(serve, PASSWORDS.admin, async () => {
       const call = async (cmd, args) => {
@@ -190,8 +191,6 @@ describe('bulk intake uploads against the back end', () => {
         assert.equal(answer.status, 200, `${cmd}: ${JSON.stringify(answer.body)}`);
         return answer.body;
       };
-      // A complete intake makes the client's login with this password.
-      await call('settings_set', { key: 'client.initial_password', value: 'Client-pass-1' });
       const clientId = (await call('eng_list_clients', { firmId })).find((c) => c.name === 'Beta Trading').id;
       const sources = [await fixture('Beta-Tax-CP204.pdf')];
       await call('intake_upload_paths', { firmId, userId: ids.admin, role: 'admin', clientId, autoCreateName: null, sources });
@@ -212,16 +211,36 @@ describe('bulk intake uploads against the back end', () => {
     await filter.check();
     await noneReady.waitFor();
 
-    await serve.dialogs.answer([await fixture('Beta Annual Return 2025.pdf'), await fixture('Beta Board Resolution.pdf')]);
+    const secretaryFiles = [await fixture('Beta Annual Return 2025.pdf'), await fixture('Beta Board Resolution.pdf')];
+    await serve.dialogs.answer(secretaryFiles);
     const asked = sentOf('sec_compliance_status').length;
     await page.getByRole('button', { name: 'Choose files (multi-select)' }).click();
     await statusBox().getByText('Intake complete: 2 document(s) registered.', { exact: true }).waitFor();
     assert.deepEqual(sentOf('sec_compliance_status').slice(asked), [{ clientId: null }]);
+    const session = region('Last upload session');
+    const loginPending =
+      "The client's login waits for the setting 'client.initial_password': set it in Admin → Integrations, " +
+      'then upload again (files already stored are not stored twice).';
     // Beta Trading is now ready, and the filter keeps only it.
     await intakeClient('Beta Trading').waitFor();
     assert.equal(await intakeClients().count(), 1);
     assert.equal(await intakeClient('Beta Trading').getAttribute('aria-pressed'), 'true');
     await saveScreenshot(page, 'bulk-intake-secretary-ready');
+    await session.getByText(loginPending, { exact: true }).waitFor();
+    await saveScreenshot(page, 'bulk-intake-secretary-login-pending', session);
+
+    await asAdmin(serve, PASSWORDS.admin, async () => {
+      const set = await serve.ipc('settings_set', { key: 'client.initial_password', value: 'Client-pass-1' });
+      assert.equal(set.status, 200, JSON.stringify(set.body));
+    });
+    assert.equal((await serve.ipc('auth_login', { username: 'secretary', password: PASSWORDS.user })).status, 200);
+    await serve.dialogs.answer(secretaryFiles);
+    await page.getByRole('button', { name: 'Choose files (multi-select)' }).click();
+    await statusBox().getByText('Intake complete: 0 document(s) registered, 2 already on file.', { exact: true }).waitFor();
+    await session.getByText('Complete · all required · login created', { exact: true }).waitFor();
+    assert.equal(await session.getByText(loginPending, { exact: true }).count(), 0);
+    assert.equal(await session.getByText('already on file, not stored again', { exact: false }).count(), 2);
+    await saveScreenshot(page, 'bulk-intake-secretary-activated', session);
 
     // Another firm (none of its clients ready), then back: the readiness is
     // asked for again each time, the chosen client cleared.

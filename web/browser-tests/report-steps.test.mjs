@@ -164,7 +164,7 @@ describe('working area steps 4 and 5 against the back end', () => {
     await preview('Draft financial statements').waitFor();
 
     await draft.getByRole('button', { name: 'Save & open' }).click();
-    const saved = path.join(serve.dataDir, 'reports', 'SinarHarapanTradingSdnBhd-financial-statements-2025-draft.pdf');
+    const saved = path.join(serve.dataDir, 'reports', 'Sinar_Harapan_Trading_Sdn_Bhd-financial-statements-2025-draft.pdf');
     await draft.getByText(`Saved: ${saved}`).waitFor();
     assert.ok(isPdf(saved));
     // The loopback mode opens nothing on a desktop, and says so.

@@ -35,6 +35,11 @@ std::optional<std::string_view> last_path_component(std::string_view path) {
   return std::nullopt;
 }
 
+std::string recorded_file_name(std::string_view source_path) {
+  const auto last = last_path_component(source_path);
+  return last ? lossy_utf8(*last) : std::string("document");
+}
+
 std::string file_kind_of(std::string_view file_name) {
   const auto dot = extension_dot(file_name);
   if (dot == std::string_view::npos) return "other";

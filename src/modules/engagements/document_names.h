@@ -15,6 +15,10 @@ namespace orv::engagements {
 // "/a/b/" and ".." for "/a/..".)
 std::optional<std::string_view> last_path_component(std::string_view path);
 
+// The name a document is recorded under: the last component of its source
+// path as UTF-8 (invalid bytes replaced), or "document" when there is none.
+std::string recorded_file_name(std::string_view source_path);
+
 // "pdf", "excel", "image" or "other", by the ASCII-lower-cased extension:
 // the text after the last "." unless that "." is the name's first character.
 std::string file_kind_of(std::string_view file_name);

@@ -60,8 +60,7 @@ Result<Document, EngagementError> query_document_by_id(db::Connection& conn, std
 Result<Document, EngagementError> add_document(std::int64_t client_id, std::optional<std::int64_t> uploaded_by,
                                                const std::string& source_path) {
   if (!platform::names_regular_file(source_path)) return unexpected(EngagementError::of(Kind::NoSourceFile));
-  const auto last = last_path_component(source_path);
-  const std::string file_name = last ? lossy_utf8(*last) : std::string("document");
+  const std::string file_name = recorded_file_name(source_path);
   const std::string kind = file_kind_of(file_name);
 
   auto conn = open_main_db();

@@ -15,8 +15,10 @@ constexpr std::string_view kSignOffColumns = "id, client_id, auditor_user_id, le
 
 // Where every ledger of the company lies (one file per year), named as the
 // ledger store names them, so a sign-off without a path still points at them.
+// The year is four characters: "*" would also take in a company whose stem
+// merely starts with this one's ("Acme" and "Acme Trading").
 std::string ledger_files_of(std::string_view company) {
-  return (storage::ledger_dir() / fmt::format("{}_*.db", storage::sanitize_file_stem(company))).string();
+  return (storage::ledger_dir() / fmt::format("{}_????.db", storage::company_file_stem(company))).string();
 }
 
 }  // namespace

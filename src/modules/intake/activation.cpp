@@ -74,7 +74,7 @@ Result<bool, IntakeError> deadlines_exist(db::Connection& conn, std::int64_t cli
   return *exists;
 }
 
-Result<std::optional<records::User>, IntakeError> ensure_client_login(std::int64_t client_id) {
+Result<ClientLogin, IntakeError> ensure_client_login(std::int64_t client_id) {
   auto conn = open_main_db();
   if (!conn) return unexpected(std::move(conn.error()));
   auto client = engagements::fetch_client(*conn, client_id);
@@ -84,13 +84,16 @@ Result<std::optional<records::User>, IntakeError> ensure_client_login(std::int64
       *conn, "SELECT linked_user_id FROM clients WHERE id = ?1",
       [](const db::Statement& row) { return row.get_opt_int(0); }, client_id);
   if (!linked) return unexpected(IntakeError::db(linked.error()));
-  if (*linked && **linked) return std::nullopt;
+  if (*linked && **linked) return ClientLogin{};
 
   auto username = free_username(*conn, username_base(client->name));
   if (!username) return unexpected(std::move(username.error()));
   // The first password comes only from the settings store: there is no
   // built-in one, and it never reaches an audit row or an answer.
   auto password = integrations::require_setting(kClientInitialPasswordKey);
+  if (!password && password.error().kind == integrations::IntegrationError::Kind::MissingConfig) {
+    return ClientLogin{.created = std::nullopt, .awaits_first_password = true};
+  }
   if (!password) return unexpected(IntakeError::auth(password.error().display()));
 
   auto user = auth::create_user({.username = std::move(*username),
@@ -103,7 +106,7 @@ Result<std::optional<records::User>, IntakeError> ensure_client_login(std::int64
 
   auto link = db::execute(*conn, "UPDATE clients SET linked_user_id = ?1 WHERE id = ?2", user->id, client_id);
   if (!link) return unexpected(IntakeError::db(link.error()));
-  return std::optional<records::User>(std::move(*user));
+  return ClientLogin{.created = std::move(*user), .awaits_first_password = false};
 }
 
 Result<records::IntakeClientStatus, IntakeError> update_intake_status(std::int64_t client_id,
@@ -122,7 +125,8 @@ Result<records::IntakeClientStatus, IntakeError> update_intake_status(std::int64
                                     .complete = report->complete,
                                     .missing = unmet_checklist_keys(report->items),
                                     .accountCreated = false,
-                                    .deadlinesSeeded = false};
+                                    .deadlinesSeeded = false,
+                                    .loginPending = std::nullopt};
 
   if (!report->complete) {
     if (auto written = write_status(*conn, client_id, kIncomplete); !written) return unexpected(written.error());
@@ -141,13 +145,14 @@ Result<records::IntakeClientStatus, IntakeError> update_intake_status(std::int64
   if (auto written = write_status(*conn, client_id, kActive); !written) return unexpected(written.error());
   auto login = ensure_client_login(client_id);
   if (!login) return unexpected(std::move(login.error()));
-  if (*login) {
+  if (login->awaits_first_password) state.loginPending = std::string(kLoginPendingText);
+  if (const auto& user = login->created) {
     state.accountCreated = true;
     // The login exists and is linked whether or not this row is written.
     (void)auth::record_audit({.firm = client->firmId,
                               .client = client_id,
-                              .user = (*login)->id,
-                              .username = (*login)->username,
+                              .user = user->id,
+                              .username = user->username,
                               .role = "client",
                               .action = "client_account_auto_created",
                               .detail = fmt::format("login created for '{}' after complete intake", client->name)});

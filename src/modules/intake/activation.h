@@ -34,15 +34,30 @@ std::string username_candidate(std::string_view base, int n);
 
 // Writes the client's status from its checklist and answers the new state.
 // The user and role are whoever filed the documents; they go into the audit
-// rows. The status is written first and stays when a later step fails.
+// rows. The status is written first and stays when a later step fails. A
+// complete client whose login waits for its first password is "active" with
+// loginPending set.
 Result<records::IntakeClientStatus, IntakeError> update_intake_status(std::int64_t client_id,
                                                                       std::optional<std::int64_t> user_id,
                                                                       std::optional<std::string> role);
 
+// What ensure_client_login did: made a login, found one linked already (both
+// empty), or made none because client.initial_password is not set.
+struct ClientLogin {
+  std::optional<records::User> created;
+  bool awaits_first_password = false;
+};
+
+// Shown on the status of a complete client whose login waits for the setting.
+inline constexpr std::string_view kLoginPendingText =
+    "The client's login waits for the setting 'client.initial_password': set it in Admin \u2192 Integrations, "
+    "then upload again (files already stored are not stored twice).";
+
 // Creates the client's own login (role client, its first password the setting
 // client.initial_password, never shown or logged) and links it to the client.
-// None when the client already has a linked login.
-Result<std::optional<records::User>, IntakeError> ensure_client_login(std::int64_t client_id);
+// An unset setting is no failure: the documents are filed and the login is
+// made by the first status update after the setting exists.
+Result<ClientLogin, IntakeError> ensure_client_login(std::int64_t client_id);
 
 // Whether the client has any filing deadline.
 Result<bool, IntakeError> deadlines_exist(db::Connection& conn, std::int64_t client_id);

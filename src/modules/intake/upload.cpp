@@ -14,6 +14,7 @@
 #include "modules/intake/classify.h"
 #include "modules/intake/main_db.h"
 #include "modules/intake/metadata.h"
+#include "modules/intake/refiling.h"
 #include "platform/folders.h"
 
 namespace orv::intake {
@@ -43,6 +44,24 @@ Result<void, IntakeError> mark_draft_when_empty(std::int64_t client_id) {
   auto updated = db::execute(*conn, "UPDATE clients SET status = ?1 WHERE id = ?2", "draft", client_id);
   if (!updated) return unexpected(IntakeError::db(updated.error()));
   return {};
+}
+
+// A file handed in again: reported with the document stored the first time,
+// whose particulars were applied then.
+records::IntakeOutcome refiled_outcome(const std::string& file_name, const FiledCopy& copy,
+                                       const records::Client& client) {
+  const std::string ocr_text = copy.document.ocrText.value_or("");
+  // A document stored by some other way may carry no intake type yet.
+  std::string doc_type = copy.doc_type ? *copy.doc_type : classify_doc_type(file_name, ocr_text);
+  std::string category = copy.category ? *copy.category : category_of_doc_type(doc_type);
+  return {.fileName = file_name,
+          .category = std::move(category),
+          .docType = std::move(doc_type),
+          .clientId = client.id,
+          .clientName = client.name,
+          .metadata = extract_intake_metadata(file_name, ocr_text),
+          .document = copy.document,
+          .alreadyFiled = true};
 }
 
 }  // namespace
@@ -125,6 +144,12 @@ Result<records::IntakeUploadResult, IntakeError> process_intake_upload(std::int6
       result.rejected.push_back(fmt::format("{} \u2014 {} may not upload {} documents", file_name, role, named_category));
       continue;
     }
+    auto copy = find_filed_copy(client->id, source);
+    if (!copy) return unexpected(std::move(copy.error()));
+    if (*copy) {
+      result.outcomes.push_back(refiled_outcome(file_name, **copy, *client));
+      continue;
+    }
     auto filed = register_intake_file(client->id, user_id, source);
     if (!filed) return unexpected(std::move(filed.error()));
     auto metadata = extract_intake_metadata(file_name, filed->document.ocrText.value_or(""));
@@ -145,7 +170,8 @@ Result<records::IntakeUploadResult, IntakeError> process_intake_upload(std::int6
                                .clientId = client->id,
                                .clientName = client->name,
                                .metadata = std::move(metadata),
-                               .document = std::move(filed->document)});
+                               .document = std::move(filed->document),
+                               .alreadyFiled = false});
   }
 
   if (result.outcomes.empty()) return result;

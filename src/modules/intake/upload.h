@@ -46,7 +46,10 @@ Result<RegisteredFile, IntakeError> register_intake_file(std::int64_t client_id,
 
 // Files the batch. The firm, user and role are the signed-in uploader's; the
 // role decides which files it may file and is written to the audit rows.
-// The first failure ends the batch: what was filed before it stays.
+// A file already stored for the client (find_filed_copy) is reported as
+// alreadyFiled and not stored again, so a batch may be sent once more, e.g.
+// to activate a client once its login's setting exists. The first failure
+// ends the batch: what was filed before it stays.
 Result<records::IntakeUploadResult, IntakeError> process_intake_upload(std::int64_t firm_id, std::int64_t user_id,
                                                                        const std::string& role,
                                                                        std::optional<std::int64_t> client_id,

@@ -10,28 +10,15 @@ namespace {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool is_ascii_alnum(char c) {
-  return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 }  // namespace
 
-std::string keep_file_name_chars(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (is_ascii_alnum(c) || c == '.' || c == '_' || c == '-') out.push_back(c);
-  }
-  return out;
-}
-
 std::string draft_report_file_name(std::string_view company, std::string_view year) {
-  const auto clean_company = keep_file_name_chars(trim(company));
   std::string clean_year;
   for (const char c : trim(year)) {
     if (is_ascii_digit(c)) clean_year.push_back(c);
   }
-  if (clean_company.empty()) return fmt::format("financial-statements-{}-draft.pdf", clean_year);
-  return fmt::format("{}-financial-statements-{}-draft.pdf", clean_company, clean_year);
+  if (trim(company).empty()) return fmt::format("financial-statements-{}-draft.pdf", clean_year);
+  return fmt::format("{}-financial-statements-{}-draft.pdf", storage::company_file_stem(company), clean_year);
 }
 
 std::string report_pdf_file_name(std::string_view name) {

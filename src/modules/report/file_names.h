@@ -7,12 +7,10 @@
 
 namespace orv::report {
 
-// Keeps only ASCII letters, digits, ".", "_" and "-"; drops everything else.
-std::string keep_file_name_chars(std::string_view text);
-
-// "{company}-financial-statements-{year}-draft.pdf" with the company trimmed and
-// cleaned by keep_file_name_chars and only the ASCII digits of the year kept;
-// "financial-statements-{year}-draft.pdf" when the company cleans to nothing.
+// "{company}-financial-statements-{year}-draft.pdf" with the company's file
+// stem (the ledgers' one, so two companies never share a draft) and only the
+// ASCII digits of the year kept; "financial-statements-{year}-draft.pdf" when
+// the company is blank.
 std::string draft_report_file_name(std::string_view company, std::string_view year);
 
 // The page's proposed name cleaned as a file stem, without trailing dots, with

@@ -23,10 +23,15 @@ constexpr std::string_view kUpcoming = "upcoming";
 constexpr std::string_view kPending = "pending";
 constexpr int kUpcomingDays = 30;
 
-// The stored status column is never read: the status is decided on each read.
+constexpr int kPeriodMonths = 12;
+constexpr std::size_t kDateLength = 10;  // "YYYY-MM-DD"
+
+// The stored status column is never read: the status is decided on each read,
+// from the date the latest filing of the deadline's type was handed in.
 constexpr std::string_view kSelectDeadlines =
     "SELECT d.id, d.client_id, d.filing_type, d.due_date, d.created_at, "
-    "EXISTS (SELECT 1 FROM filings f WHERE f.client_id = d.client_id AND f.filing_type = d.filing_type "
+    "(SELECT MAX(substr(COALESCE(f.submitted_at, f.confirmed_at), 1, 10)) FROM filings f "
+    "WHERE f.client_id = d.client_id AND f.filing_type = d.filing_type "
     "AND f.status IN ('submitted', 'confirmed')) "
     "FROM filing_deadlines d";
 
@@ -43,6 +48,19 @@ std::string_view open_deadline_status(std::string_view due_date, Date today) {
   if (*due < today) return kOverdue;
   if (*due <= add_days(today, kUpcomingDays)) return kUpcoming;
   return kPending;
+}
+
+bool filed_within_period(std::string_view due_date, std::string_view filed_on) {
+  const auto due = parse_date(due_date);
+  const auto filed = parse_date(filed_on.substr(0, kDateLength));
+  if (!due || !filed) return false;
+  return *filed > add_months(*due, -kPeriodMonths);
+}
+
+std::string_view deadline_status(std::string_view due_date, const std::optional<std::string>& last_filed_on,
+                                 Date today) {
+  if (last_filed_on && filed_within_period(due_date, *last_filed_on)) return kDone;
+  return open_deadline_status(due_date, today);
 }
 
 DeadlineList tally_deadlines(std::vector<FilingDeadline> deadlines) {
@@ -63,8 +81,7 @@ Result<DeadlineList, SecretaryError> list_deadlines(std::optional<std::int64_t> 
                             .dueDate = r.text(3),
                             .status = {},
                             .createdAt = r.text(4)};
-    const bool done = r.integer(5) != 0;
-    deadline.status = done ? kDone : open_deadline_status(deadline.dueDate, today);
+    deadline.status = deadline_status(deadline.dueDate, r.opt_text(5), today);
     return r.done(std::move(deadline));
   };
   // Equal due dates come in id order, so a list reads the same every time.

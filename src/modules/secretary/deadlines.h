@@ -27,13 +27,25 @@ using records::FilingDeadline;
 // when later or when the due date is no "YYYY-MM-DD" date.
 std::string_view open_deadline_status(std::string_view due_date, Date today);
 
+// Whether a filing handed in on `filed_on` (a date, or a "YYYY-MM-DD hh:mm:ss"
+// time stamp whose date counts) belongs to the period of a deadline: after
+// the due date less twelve months. A year's return filed on time thus never
+// counts for the next year's deadline. Nothing unreadable belongs anywhere.
+bool filed_within_period(std::string_view due_date, std::string_view filed_on);
+
+// The live status: "done" once the latest submitted or confirmed filing of
+// the deadline's client and type (dated by its submission, else its
+// confirmation) was filed within the deadline's period, else the open status.
+std::string_view deadline_status(std::string_view due_date, const std::optional<std::string>& last_filed_on,
+                                 Date today);
+
 // The deadlines with their overdue and upcoming counts, for a list read (or
 // filtered) by the caller.
 DeadlineList tally_deadlines(std::vector<FilingDeadline> deadlines);
 
-// One client's deadlines, or every client's, earliest due date first; a
-// deadline is "done" once a submitted or confirmed filing of its client and
-// type exists, whatever its date.
+// One client's deadlines, or every client's, earliest due date first, each
+// with its deadline_status. Every view of deadlines (the secretary's list and
+// readiness, the client dashboard, the accounts preview's checklist) reads it.
 Result<DeadlineList, SecretaryError> list_deadlines(std::optional<std::int64_t> client_id, Date today);
 
 // Replaces the client's deadlines by those derived from its FYE (SSM annual

@@ -1,5 +1,11 @@
 #include "modules/storage/file_stem.h"
 
+#include <sodium.h>
+
+#include <array>
+
+#include <fmt/format.h>
+
 #include "core/text.h"
 
 namespace orv::storage {
@@ -10,6 +16,32 @@ bool is_ascii_alnum(char c) {
 }
 
 bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Spaces become "_" and nothing else does, so the cleaning of such a name
+// can be undone: no other name gives the same stem.
+bool cleans_without_loss(std::string_view trimmed) {
+  bool has_content = false;
+  for (const char c : trimmed) {
+    if (is_ascii_alnum(c)) {
+      has_content = true;
+    } else if (c != '-' && c != '.' && c != ' ') {
+      return false;
+    }
+  }
+  return has_content;
+}
+
+std::string name_mark(std::string_view trimmed) {
+  // sodium_init picks the fastest implementation; any of them gives the same hash.
+  [[maybe_unused]] static const int initialised = sodium_init();
+  std::array<unsigned char, crypto_generichash_BYTES_MIN> digest{};
+  crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(trimmed.data()),
+                     trimmed.size(), nullptr, 0);
+  std::string hex;
+  for (const unsigned char byte : digest) hex += fmt::format("{:02x}", byte);
+  hex.resize(kCompanyMarkDigits);
+  return hex;
+}
 
 }  // namespace
 
@@ -27,6 +59,13 @@ std::string sanitize_file_stem(std::string_view text) {
     }
   }
   return has_content ? out : "company";
+}
+
+std::string company_file_stem(std::string_view company) {
+  const auto trimmed = trim(company);
+  auto stem = sanitize_file_stem(trimmed);
+  if (cleans_without_loss(trimmed)) return stem;
+  return fmt::format("{}-{}", stem, name_mark(trimmed));
 }
 
 }  // namespace orv::storage

@@ -2,6 +2,7 @@
 // that cannot name another folder: used for ledger and PDF file names.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,18 @@ namespace orv::storage {
 // and writes one "_" for every other character (however many bytes it takes).
 // "company" when no ASCII letter or digit remains. Never empty.
 std::string sanitize_file_stem(std::string_view text);
+
+// Hex digits of the mark that company_file_stem appends to a lossy name.
+inline constexpr std::size_t kCompanyMarkDigits = 12;
+
+// The stem of a company's ledger and draft-report files. A trimmed name made
+// only of ASCII letters, digits, "-", "." and spaces (at least one letter or
+// digit) keeps sanitize_file_stem's stem, each space a "_", so the files
+// already stored under such names keep them. Any other name loses something
+// in the cleaning (a replaced character, or a "_" that a space would also
+// give), so its stem carries "-" and the first 12 hex digits of the unkeyed
+// 16-byte BLAKE2b of the trimmed name's bytes: two distinct names never share
+// a file. Never empty.
+std::string company_file_stem(std::string_view company);
 
 }  // namespace orv::storage

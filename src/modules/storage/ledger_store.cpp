@@ -135,7 +135,7 @@ Result<fs::path, StorageError> ledger_path(std::string_view company, std::string
   if (!is_four_digit_year(clean_year)) return unexpected(StorageError{StorageError::Kind::FiscalYear});
   const auto dir = ledger_dir();
   if (auto ec = platform::create_private_folders(dir)) return filesystem_error(ec);
-  return dir / fmt::format("{}_{}.db", sanitize_file_stem(company), clean_year);
+  return dir / fmt::format("{}_{}.db", company_file_stem(company), clean_year);
 }
 
 db::DbResult<bool> ledger_is_frozen(db::Connection& conn) {

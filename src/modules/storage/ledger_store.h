@@ -21,7 +21,7 @@ std::filesystem::path ledger_dir();
 
 // Checks the company (not blank) and the year (four ASCII digits once
 // trimmed), creates the ledger folder and answers
-// <folder>/<cleaned company>_<year>.db.
+// <folder>/<company_file_stem>_<year>.db.
 Result<std::filesystem::path, StorageError> ledger_path(std::string_view company, std::string_view year);
 
 // Creates the ledger or opens it and applies the schema (again in WAL mode);

@@ -18,7 +18,7 @@ export default function DeadlinesTab({ action, chosen, reload, scope, deadlines 
   return (
     <Card
       title={`Filing deadlines ${scope}`}
-      note={'Derived from each client\'s FYE. A deadline is "done" once a submitted/confirmed filing exists.'}
+      note={'Derived from each client\'s FYE. A deadline is "done" once a filing of its type is submitted/confirmed within its own period (after the due date less 12 months).'}
       actions={
         <button type="button" className={PRIMARY_BUTTON} disabled={action.busy || !chosen} onClick={seed}>
           Seed from FYE

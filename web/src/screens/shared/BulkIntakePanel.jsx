@@ -148,6 +148,7 @@ function ResultColumn({ result }) {
             <li key={`status-${index}`} className="rounded-lg border border-primary/20 bg-primary/5 px-3 py-2">
               <p className="font-semibold break-words text-slate-900">{statusHeading(status)}</p>
               <p className="text-xs text-slate-600">{statusLine(status)}</p>
+              {status.loginPending && <p className="mt-1 text-xs font-medium text-amber-800">{status.loginPending}</p>}
             </li>
           ))}
           {result.rejected.length > 0 && (

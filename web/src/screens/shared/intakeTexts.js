@@ -77,9 +77,12 @@ export function missingLine(report) {
 }
 
 export function uploadSummaryText(result) {
-  const registered = result.outcomes?.length ?? 0;
+  const outcomes = result.outcomes ?? [];
+  const again = outcomes.filter((outcome) => outcome?.alreadyFiled === true).length;
   const rejected = result.rejected?.length ?? 0;
-  return `Intake complete: ${registered} document(s) registered${rejected ? `, ${rejected} rejected (role-scoped)` : ''}.`;
+  return `Intake complete: ${outcomes.length - again} document(s) registered${again ? `, ${again} already on file` : ''}${
+    rejected ? `, ${rejected} rejected (role-scoped)` : ''
+  }.`;
 }
 
 // A client's line under its name: entity type and year end, or "—".
@@ -93,7 +96,7 @@ export function outcomeLine(outcome) {
   const directors = outcome.metadata?.directors?.length ?? 0;
   return `classified as ${labelFrom(INTAKE_CATEGORY_LABELS, outcome.category)}${fye ? ` · FYE ${fye}` : ''}${
     directors ? ` · ${directors} director(s)` : ''
-  }`;
+  }${outcome.alreadyFiled ? ' · already on file, not stored again' : ''}`;
 }
 
 export const statusHeading = (status) => `${status.name} → ${String(status.status ?? '').toUpperCase()}`;

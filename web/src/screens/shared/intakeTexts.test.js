@@ -30,6 +30,8 @@ describe('intake summary texts', () => {
     [{ outcomes: [1, 2], rejected: [] }, 'Intake complete: 2 document(s) registered.'],
     [{ outcomes: [], rejected: ['a.pdf', 'b.pdf'] }, 'Intake complete: 0 document(s) registered, 2 rejected (role-scoped).'],
     [{ outcomes: [1], rejected: ['a'] }, 'Intake complete: 1 document(s) registered, 1 rejected (role-scoped).'],
+    [{ outcomes: [{ alreadyFiled: true }, { alreadyFiled: false }, { alreadyFiled: true }], rejected: ['a'] },
+      'Intake complete: 1 document(s) registered, 2 already on file, 1 rejected (role-scoped).'],
   ])('upload %#', (result, text) => {
     expect(uploadSummaryText(result)).toBe(text);
   });
@@ -60,6 +62,7 @@ describe('intake summary texts', () => {
     [{ category: 'governance', metadata: { fye: '2025-12-31', directors: ['A', 'B'] } }, 'classified as Governance (SSM / resolutions) · FYE 2025-12-31 · 2 director(s)'],
     [{ category: 'tax', metadata: { fye: null, directors: ['A'] } }, 'classified as Tax (Form C / CP204) · 1 director(s)'],
     [{ category: 'mystery', metadata: {} }, 'classified as mystery'],
+    [{ category: 'payroll', metadata: {}, alreadyFiled: true }, 'classified as Payroll (EPF / SOCSO) · already on file, not stored again'],
   ])('outcome %#', (outcome, text) => {
     expect(outcomeLine(outcome)).toBe(text);
   });
