@@ -135,8 +135,10 @@ Result<fs::path, StorageError> ledger_path(std::string_view company, std::string
   if (!is_four_digit_year(clean_year)) return unexpected(StorageError{StorageError::Kind::FiscalYear});
   const auto dir = ledger_dir();
   if (auto ec = platform::create_private_folders(dir)) return filesystem_error(ec);
-  return dir / fmt::format("{}_{}.db", sanitize_file_stem(company), clean_year);
+  return dir / fmt::format("{}_{}.db", ledger_file_stem(company), clean_year);
 }
+
+std::string ledger_file_stem(std::string_view company) { return sanitize_file_stem(company); }
 
 db::DbResult<bool> ledger_is_frozen(db::Connection& conn) {
   auto has_meta = db::query_one(

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,10 @@ std::filesystem::path ledger_dir();
 // trimmed), creates the ledger folder and answers
 // <folder>/<cleaned company>_<year>.db.
 Result<std::filesystem::path, StorageError> ledger_path(std::string_view company, std::string_view year);
+
+// The part of a ledger's file name that its company gives: two company names
+// with the same stem share their ledgers.
+std::string ledger_file_stem(std::string_view company);
 
 // Creates the ledger or opens it and applies the schema (again in WAL mode);
 // an existing frozen flag is kept, and a frozen ledger is refused.
