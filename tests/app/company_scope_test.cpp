@@ -44,11 +44,7 @@ class CompanyScope : public ::testing::Test {
     chen = new_client(practice.gamma, "陈氏贸易有限公司");
   }
 
-  std::int64_t new_client(std::int64_t firm, const std::string& name) {
-    auto answer = test::call(dispatcher, "eng_create_client", json{{"req", {{"firmId", firm}, {"name", name}}}}.dump());
-    EXPECT_TRUE(answer.ok) << answer.json;
-    return answer.ok ? json::parse(answer.json).at("id").get<std::int64_t>() : 0;
-  }
+  std::int64_t new_client(std::int64_t firm, const std::string& name) { return test::make_client(dispatcher, firm, name); }
 
   // Every command that touches a company's ledger or draft report.
   std::vector<std::pair<std::string, json>> commands(const std::string& company) {

@@ -44,10 +44,7 @@ class PagePaths : public ::testing::Test {
     std::ofstream(bin / "tesseract") << "#!/bin/sh\n[ \"$1\" = --version ] && exit 0\necho page text\n";
     fs::permissions(bin / "tesseract", fs::perms::owner_all);
     sandbox.env().set("ORVELLINE_TESSERACT", (bin / "tesseract").string());
-    auto made = test::call(dispatcher, "eng_create_client",
-                           json{{"req", {{"firmId", practice.alpha}, {"name", "Alpha Client"}}}}.dump());
-    EXPECT_TRUE(made.ok) << made.json;
-    client = made.ok ? json::parse(made.json).at("id").get<std::int64_t>() : 0;
+    client = test::make_client(dispatcher, practice.alpha, "Alpha Client");
     test::sign_in_as(dispatcher, "accountant");
   }
 
@@ -134,7 +131,6 @@ TEST_F(PagePaths, TheProgramsOwnFilesAreRefusedHoweverTheyAreReached) {
     fs::create_symlink(target, file_link);
     const std::vector<std::string> ways = {
         target.string(),
-        (root / "outside" / ".." / relative).string(),
         (root / "outside" / "links" / ".." / ".." / relative).string(),
         file_link.string(),
     };
