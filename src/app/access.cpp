@@ -45,14 +45,13 @@ std::optional<std::string> check_rule(const Access& rule, std::string_view comma
 
 // Every client a scope mark names must be one the caller reaches. An admin
 // reaches all without a lookup; an id that names nothing is left to the
-// operation, which answers for it.
+// operation, which answers for it. A company name may name clients of several
+// firms (or none): each must be reached, since they share the file.
 std::optional<std::string> check_clients_in_scope(const std::optional<SignedInUser>& user,
                                                   std::span<const Mark> marks) {
   std::optional<CallerScope> scope;
   for (const Mark& mark : marks) {
-    if (!is_scope(mark.kind)) continue;
-    const auto* id = std::get_if<std::int64_t>(&mark.value);
-    if (!id) continue;
+    if (!is_scope(mark.kind) || std::holds_alternative<std::monostate>(mark.value)) continue;
     if (!user) return refusal::sign_in_first();
     if (user->role == "admin") return std::nullopt;
     if (!scope) {
@@ -60,7 +59,15 @@ std::optional<std::string> check_clients_in_scope(const std::optional<SignedInUs
       if (!found) return found.error();
       scope = std::move(*found);
     }
-    auto client = client_named_by(mark.kind, *id);
+    if (const auto* company = std::get_if<std::string>(&mark.value)) {
+      auto named = clients_named_by_company(mark.kind, *company);
+      if (!named) return named.error();
+      for (const ClientRef& client : *named) {
+        if (!scope->reaches(client)) return scope->refusal(client.id);
+      }
+      continue;
+    }
+    auto client = client_named_by(mark.kind, std::get<std::int64_t>(mark.value));
     if (!client) return client.error();
     if (*client && !scope->reaches(**client)) return scope->refusal((*client)->id);
   }

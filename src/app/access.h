@@ -20,6 +20,11 @@
 //
 //   arg<Id>("filingId").in_scope(MarkKind::FilingId)
 //
+// A ledger or draft report is named by a company's name as text, not by a
+// client: its argument is marked LedgerCompany or ReportCompany, and every
+// registered client that name belongs to (clients_named_by_company, scope.h)
+// must be in scope; a name that is no registered client's passes.
+//
 // An id that names no record passes the check and the operation answers for
 // it. A "filtered" listing instead keeps only the rows in scope itself
 // (keep_in_scope, scope.h).
@@ -94,6 +99,9 @@ inline constexpr Access staff_in_scope_or_own_client{
     Access::Clients::InScope};
 // The ledger and compliance-check work: everyone on an engagement but the secretary.
 inline constexpr Access ledger_staff{Access::Who::Roles, {Role::Admin, Role::Accountant, Role::Auditor}};
+// The same on a ledger named by company: a registered client's must be in scope.
+inline constexpr Access ledger_staff_in_scope{
+    Access::Who::Roles, {Role::Admin, Role::Accountant, Role::Auditor}, Access::Clients::InScope};
 }  // namespace access
 
 // Checks the rule and the access marks of the arguments (a user argument that

@@ -1,6 +1,7 @@
 // The client portal: the signed-in user's client, the portal link, the
 // dashboard, the client's own upload, the AI review of its engagement, and
 // the invite mailed to a client.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +10,10 @@
 
 #include "app/commands.h"
 #include "app/document_dialogs.h"
+#include "app/refusals.h"
 #include "app/scope.h"
+#include "modules/auth/accounts.h"
+#include "modules/auth/auth_db.h"
 #include "modules/auth/audit.h"
 #include "modules/auth/email_log.h"
 #include "modules/client/dashboard.h"
@@ -38,6 +42,38 @@ Result<std::optional<Client>, std::string> client_for_user(Call& call, Id user_i
   const Client& client = **found;
   if (!scope->reaches(ClientRef{client.id, client.firmId})) return unexpected(scope->refusal(client.id));
   return std::move(*found);
+}
+
+// The portal opens the lowest linked client of a user, so linking a staff
+// account or another firm's client user would show that user a company that
+// is not its own. Only a client account of one of the caller's firms (home
+// firm or firm role) is linked; an admin links any client account.
+Result<Client, std::string> link_client(Call& call, Id client_id, Id user_id) {
+  auto scope = CallerScope::of(call);
+  if (!scope) return unexpected(std::move(scope.error()));
+  const auto refused = [&] {
+    return scope->reaches_all() ? refusal::user_not_client_account(user_id)
+                                : refusal::user_not_client_of_your_firms(user_id);
+  };
+  {
+    auto conn = auth::open_auth_db();
+    if (!conn) return unexpected(conn.error().display());
+    auto role = db::query_optional(
+        *conn, "SELECT role FROM users WHERE id = ?1", [](const db::Statement& row) { return row.get_text(0); },
+        user_id);
+    if (!role) return unexpected(auth::AuthError::db(role.error()).display());
+    if (*role != "client") return unexpected(refused());
+  }
+  if (!scope->reaches_all()) {
+    auto firms = auth::list_user_firms(user_id);
+    if (!firms) return unexpected(firms.error().display());
+    if (std::ranges::none_of(*firms, [&](const auth::Firm& f) { return scope->reaches_firm(f.id); })) {
+      return unexpected(refused());
+    }
+  }
+  auto linked = client::link_client_to_user(client_id, user_id);
+  if (!linked) return unexpected(linked.error().display());
+  return std::move(*linked);
 }
 
 Result<client::ClientDashboard, client::ClientError> dashboard(Call& call, Id client_id) {
@@ -101,7 +137,7 @@ Result<Text, std::string> send_invite(Id client_id) {
 void add_client_commands(Registry& r) {
   r.add(sync("cli_client_for_user", access::signed_in, client_for_user, arg<Id>("userId").own_user_if_client()));
   r.add(sync("cli_dashboard", access::staff_in_scope_or_own_client, dashboard, arg<Id>("clientId").in_scope()));
-  r.add(sync("cli_link_client", access::staff_in_scope, client::link_client_to_user, arg<Id>("clientId").in_scope(),
+  r.add(sync("cli_link_client", access::staff_in_scope, link_client, arg<Id>("clientId").in_scope(),
              arg<Id>("userId")));
   r.add(async("cli_upload", access::staff_in_scope_or_own_client, upload, arg<Id>("clientId").in_scope(),
               arg<Id>("userId").acting_user()));

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "app/page_paths.h"
+
 namespace orv::app {
 namespace {
 
@@ -21,6 +23,7 @@ Result<std::string, std::string> choose_document(Call& call, const std::string& 
   const auto chosen = dialogs->pick_file(title, {documents_filter()});
   if (!chosen) return unexpected(std::string(kCancelled));
   if (chosen->empty()) return unexpected(await_failed("the dialog answered an empty path"));
+  if (auto checked = check_document_source(chosen->string()); !checked) return unexpected(std::move(checked.error()));
   return chosen->string();
 }
 
@@ -35,6 +38,7 @@ Result<std::vector<std::string>, std::string> choose_documents(Call& call, const
     if (path.empty()) return unexpected(await_failed("the dialog answered an empty path"));
     paths.push_back(path.string());
   }
+  if (auto checked = check_document_sources(paths); !checked) return unexpected(std::move(checked.error()));
   return paths;
 }
 

@@ -17,7 +17,9 @@ namespace orv::app {
 FileFilter documents_filter();
 
 // The chosen path as text, or "file selection cancelled", or
-// "failed to await dialog: {}" when no usable answer can come.
+// "failed to await dialog: {}" when no usable answer can come. A dialog can
+// reach the program's own files as well as the page can name them, so the
+// choice passes the same check as a path from the page (page_paths.h).
 Result<std::string, std::string> choose_document(Call& call, const std::string& title);
 // The chosen paths in the dialog's order; never empty on success.
 Result<std::vector<std::string>, std::string> choose_documents(Call& call, const std::string& title);

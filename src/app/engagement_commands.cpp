@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/page_paths.h"
 #include "app/scope.h"
 #include "modules/engagements/client_hint.h"
 #include "modules/engagements/clients.h"
@@ -49,7 +50,12 @@ records::ClientHint parse_hint(const Text& text, const Text& fallback) {
   return engagements::parse_client_hint(text, fallback);
 }
 
-Result<Text, engagements::EngagementError> ocr_image(const Text& path) { return engagements::run_tesseract_ocr(path); }
+Result<Text, std::string> ocr_image(const Text& path) {
+  if (auto checked = check_document_source(path); !checked) return unexpected(std::move(checked.error()));
+  auto text = engagements::run_tesseract_ocr(path);
+  if (!text) return unexpected(text.error().display());
+  return std::move(*text);
+}
 
 }  // namespace
 

@@ -84,8 +84,9 @@ Result<Text, ReportError> export_web_build(Call& call) {
 }  // namespace
 
 void add_file_commands(Registry& r) {
-  r.add(sync("save_report_pdf", access::signed_in, save_report_pdf,
-             arg<Text>("company"), arg<Text>("year"), arg<Bytes>("bytes")));
+  // Staff only; a registered client's draft only by staff of its firm.
+  r.add(sync("save_report_pdf", access::staff_in_scope, save_report_pdf,
+             arg<Text>("company").in_scope(MarkKind::ReportCompany), arg<Text>("year"), arg<Bytes>("bytes")));
   r.add(sync("save_error_log", access::anyone, save_error_log, arg<Text>("payload")));
   r.add(async("save_audit_pdf_file", access::signed_in, save_audit_pdf_file,
               arg<Text>("fileName"), arg<Bytes>("pdfBytes")));

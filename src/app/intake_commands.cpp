@@ -8,6 +8,7 @@
 
 #include "app/commands.h"
 #include "app/document_dialogs.h"
+#include "app/page_paths.h"
 #include "modules/engagements/documents.h"
 #include "modules/intake/completeness.h"
 #include "modules/intake/upload.h"
@@ -25,11 +26,13 @@ using OptionalText = std::optional<std::string>;
 using Texts = std::vector<std::string>;
 
 // Paths named by the page are checked before anything is copied.
-Result<IntakeUploadResult, intake::IntakeError> upload_paths(Id firm, Id user, const Text& role, OptionalId client,
-                                                             const OptionalText& auto_create_name,
-                                                             const Texts& sources) {
-  if (auto files = intake::require_existing_files(sources); !files) return unexpected(std::move(files.error()));
-  return intake::process_intake_upload(firm, user, role, client, auto_create_name, sources);
+Result<IntakeUploadResult, Text> upload_paths(Id firm, Id user, const Text& role, OptionalId client,
+                                              const OptionalText& auto_create_name, const Texts& sources) {
+  if (auto checked = check_document_sources(sources); !checked) return unexpected(std::move(checked.error()));
+  if (auto files = intake::require_existing_files(sources); !files) return unexpected(files.error().display());
+  auto result = intake::process_intake_upload(firm, user, role, client, auto_create_name, sources);
+  if (!result) return unexpected(result.error().display());
+  return std::move(*result);
 }
 
 Result<IntakeUploadResult, Text> bulk_upload(Call& call, Id firm, Id user, const Text& role, OptionalId client,

@@ -24,6 +24,11 @@ enum class MarkKind : std::uint8_t {
   ClientId,
   FilingId,            // a statutory filing of the client
   GovernanceRecordId,  // an entry of the client's governance register
+  // A company named by text whose ledger or draft report the call touches;
+  // any registered client it names (scope.h) must be in scope. A name that is
+  // no registered client's is open.
+  LedgerCompany,
+  ReportCompany,
 };
 
 constexpr bool is_acting(MarkKind kind) {
@@ -32,7 +37,8 @@ constexpr bool is_acting(MarkKind kind) {
 
 // The marks that name a client; each has one lookup in app/scope.cpp.
 constexpr bool is_scope(MarkKind kind) {
-  return kind == MarkKind::ClientId || kind == MarkKind::FilingId || kind == MarkKind::GovernanceRecordId;
+  return kind == MarkKind::ClientId || kind == MarkKind::FilingId || kind == MarkKind::GovernanceRecordId ||
+         kind == MarkKind::LedgerCompany || kind == MarkKind::ReportCompany;
 }
 
 // None (absent or null), an id, or a text.

@@ -24,6 +24,24 @@ std::string user_not_you(std::int64_t user_id) {
 
 std::string setup_admin_only() { return "only an administrator may do this once users exist"; }
 
+std::string user_not_client_of_your_firms(std::int64_t user_id) {
+  return fmt::format("user #{} is not a client account of your firms", user_id);
+}
+
+std::string user_not_client_account(std::int64_t user_id) {
+  return fmt::format("user #{} is not a client account", user_id);
+}
+
+std::string path_holds_nul() { return "a file path may not hold a NUL character"; }
+
+std::string path_inside_program_data(std::string_view path) {
+  return fmt::format("{} lies inside Orvelline's own data and may not be read as a document", path);
+}
+
+std::string document_too_large(std::string_view path, std::string_view limit) {
+  return fmt::format("{} is larger than the {} a document may have", path, limit);
+}
+
 std::string acting_user_mismatch(std::int64_t user_id) {
   return fmt::format("user #{} is not the signed-in user", user_id);
 }

@@ -21,6 +21,16 @@ std::string user_not_you(std::int64_t user_id);
 // A setup command once users exist, called by anyone but an administrator.
 std::string setup_admin_only();
 
+// cli_link_client: the user to link is no client account of the caller's
+// firms (an admin's: no client account at all).
+std::string user_not_client_of_your_firms(std::int64_t user_id);
+std::string user_not_client_account(std::int64_t user_id);
+
+// A file the page names, or the person chooses, to be read as a document.
+std::string path_holds_nul();
+std::string path_inside_program_data(std::string_view path);
+std::string document_too_large(std::string_view path, std::string_view limit);
+
 // The acting-user check: who the call says acts is not who is signed in.
 std::string acting_user_mismatch(std::int64_t user_id);
 std::string acting_role_mismatch(std::string_view role);

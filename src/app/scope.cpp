@@ -3,9 +3,12 @@
 #include <string_view>
 
 #include "app/refusals.h"
+#include "core/text.h"
 #include "modules/auth/accounts.h"
 #include "modules/auth/auth_db.h"
 #include "modules/engagements/user_client.h"
+#include "modules/report/file_names.h"
+#include "modules/storage/file_stem.h"
 
 namespace orv::app {
 namespace {
@@ -26,6 +29,16 @@ constexpr ScopeLookup kScopeLookups[] = {
 };
 
 std::string sqlite_error(const db::DbError& error) { return auth::AuthError::db(error).display(); }
+
+// What decides which file a company name reaches, letter case aside (a file
+// system may ignore it). A draft report's name differs between companies only
+// in the company's part, so any fixed year serves.
+std::string file_key(MarkKind kind, std::string_view company) {
+  if (kind == MarkKind::LedgerCompany) return ascii_lower(storage::company_file_stem(company));
+  return ascii_lower(report::draft_report_file_name(company, ""));
+}
+
+bool is_company_mark(MarkKind kind) { return kind == MarkKind::LedgerCompany || kind == MarkKind::ReportCompany; }
 
 }  // namespace
 
@@ -63,6 +76,11 @@ bool CallerScope::reaches(const ClientRef& client) const {
   return false;
 }
 
+bool CallerScope::reaches_firm(std::int64_t firm_id) const {
+  if (kind_ == Kind::All) return true;
+  return kind_ == Kind::Firms && std::ranges::find(firms_, firm_id) != firms_.end();
+}
+
 std::string CallerScope::refusal(std::int64_t client_id) const {
   if (kind_ == Kind::OwnClient) return refusal::client_not_yours(client_id);
   return refusal::client_outside_firms(client_id);
@@ -80,7 +98,28 @@ Result<std::optional<ClientRef>, std::string> client_named_by(MarkKind kind, std
   return *client;
 }
 
+Result<std::vector<ClientRef>, std::string> clients_named_by_company(MarkKind kind, std::string_view company) {
+  struct Named {
+    ClientRef ref;
+    std::string name;
+  };
+  auto conn = auth::open_auth_db();
+  if (!conn) return unexpected(conn.error().display());
+  auto clients = db::query_all(*conn, "SELECT id, firm_id, name FROM clients", [](const db::Statement& row) {
+    return Named{{row.get_int(0), row.get_int(1)}, row.get_text(2)};
+  });
+  if (!clients) return unexpected(sqlite_error(clients.error()));
+  const std::string name = ascii_lower(trim(company));
+  const std::string key = file_key(kind, company);
+  std::vector<ClientRef> named;
+  for (const auto& client : *clients) {
+    if (ascii_lower(trim(client.name)) == name || file_key(kind, client.name) == key) named.push_back(client.ref);
+  }
+  return named;
+}
+
 bool has_scope_lookup(MarkKind kind) {
+  if (is_company_mark(kind)) return true;
   return std::ranges::find(kScopeLookups, kind, &ScopeLookup::kind) != std::end(kScopeLookups);
 }
 

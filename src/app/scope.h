@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,9 @@ class CallerScope {
 
   bool reaches_all() const { return kind_ == Kind::All; }
   bool reaches(const ClientRef& client) const;
+  // Whether the firm is one of the staff user's firms (an admin: every firm; a
+  // client user: none).
+  bool reaches_firm(std::int64_t firm_id) const;
   // Why a client out of scope is refused: outside the staff user's firms, or
   // not the client user's company.
   std::string refusal(std::int64_t client_id) const;
@@ -47,6 +51,14 @@ class CallerScope {
 // The client that the id of a scope mark names (through that kind's lookup);
 // none when the id names nothing.
 Result<std::optional<ClientRef>, std::string> client_named_by(MarkKind kind, std::int64_t id);
+
+// The registered clients a company name given as text (a LedgerCompany or
+// ReportCompany mark) belongs to. A name belongs to a client when, trimmed and
+// with ASCII letter case aside, it is the client's stored name, or when it
+// leads to the same file as that name: the same ledger stem (LedgerCompany)
+// or draft report name (ReportCompany), letter case aside. Possibly several
+// clients, of several firms.
+Result<std::vector<ClientRef>, std::string> clients_named_by_company(MarkKind kind, std::string_view company);
 
 // Whether the mark kind has its lookup (checked when a command is registered).
 bool has_scope_lookup(MarkKind kind);

@@ -28,4 +28,14 @@ std::filesystem::path env_folder_or(const char* env_name, const std::string& sub
 // folder, device or FIFO. Any error answers false.
 bool names_regular_file(const std::filesystem::path& path);
 
+// The path made absolute with ".", ".." and every symbolic link resolved (a
+// part that does not exist yet is only normalised); an empty path is the
+// current folder. Nothing when it cannot be resolved.
+std::optional<std::filesystem::path> resolved_path(const std::filesystem::path& path);
+
+// Whether the path, once resolved, is the folder or lies inside it (the
+// folder resolved too). Whole components are compared: /data/auth2 is not
+// inside /data/auth.
+bool resolves_inside(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 }  // namespace orv::platform

@@ -91,6 +91,8 @@ const std::vector<Row> kRows = {
      Rule::AccountantOrAdmin},
     {"sit_confirm_preview", R"({"clientId":987654,"userId":{self}})", Rule::AccountantOrAdmin},
     {"sit_validate_compliance", R"({"clientId":987654,"userId":{self}})", Rule::AccountantOrAdmin},
+    // Staff; a registered client's draft only by its firm's (company_scope_test).
+    {"save_report_pdf", R"({"company":"Unregistered Co","year":"2025","bytes":[37,80,68,70]})", Rule::Staff},
     {"auth_logout", "{}", Rule::Anyone},
 };
 

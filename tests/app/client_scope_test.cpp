@@ -36,11 +36,7 @@ class ClientScope : public testing::Test {
     other_in_gamma = new_client(practice.gamma, "Gamma Other");
   }
 
-  std::int64_t new_client(std::int64_t firm, const std::string& name) {
-    auto answer = test::call(dispatcher, "eng_create_client", json{{"req", {{"firmId", firm}, {"name", name}}}}.dump());
-    EXPECT_TRUE(answer.ok) << answer.json;
-    return answer.ok ? json::parse(answer.json).at("id").get<std::int64_t>() : 0;
-  }
+  std::int64_t new_client(std::int64_t firm, const std::string& name) { return test::make_client(dispatcher, firm, name); }
 
   Answer update(std::int64_t client) {
     return test::call(dispatcher, "eng_update_client", json{{"clientId", client}, {"email", "x@y.example"}}.dump());

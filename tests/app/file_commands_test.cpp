@@ -39,7 +39,8 @@ Answer ok_path(const fs::path& path) { return ok(nlohmann::json(path.string()).d
 
 // The real command set on a sandboxed practice, with scripted dialogs and a
 // recording opener. Nobody is signed in at the start; saving needs only a
-// signed-in user, so the least of them (a client) signs in.
+// signed-in user, so the least of them (a client) signs in; a draft report
+// needs staff (the secretary).
 struct FileCommands : ::testing::Test {
   test::DataSandbox sandbox;
   ScriptedDialogs dialogs;
@@ -50,7 +51,7 @@ struct FileCommands : ::testing::Test {
     test::make_practice(dispatcher);
     dispatcher.sign_out();
   }
-  void sign_in() { test::sign_in_as(dispatcher, "client"); }
+  void sign_in(std::string_view role = "client") { test::sign_in_as(dispatcher, role); }
   fs::path resources() const { return sandbox.root() / "resources"; }
 };
 
@@ -110,7 +111,7 @@ TEST_F(FileCommands, AuditPdfLandsAtTheChosenPathOrCancels) {
 }
 
 TEST_F(FileCommands, ReportPdfGoesToTheReportsFolderUnderACleanName) {
-  sign_in();
+  sign_in("secretary");
   const auto args = nlohmann::json{{"company", "  Acme Sdn. Bhd.  "}, {"year", "../2025"}, {"bytes", bytes_json(kPdf)}};
   const auto expected = sandbox.root() / "reports" / "Acme_Sdn._Bhd.-financial-statements-2025-draft.pdf";
   EXPECT_EQ(call(dispatcher, "save_report_pdf", args.dump()), ok_path(expected));
@@ -121,7 +122,7 @@ TEST_F(FileCommands, ReportPdfGoesToTheReportsFolderUnderACleanName) {
 // The draft is checked like an audit PDF: page bytes that are not a PDF never
 // reach the disk under a .pdf name, and an earlier draft stays as it was.
 TEST_F(FileCommands, ReportPdfRefusesWhatIsNotAPdf) {
-  sign_in();
+  sign_in("secretary");
   const auto expected = sandbox.root() / "reports" / "Acme-financial-statements-2025-draft.pdf";
   const auto save = [&](const std::string& bytes) {
     return call(dispatcher, "save_report_pdf",

@@ -1,6 +1,7 @@
 // The portal through the real dispatcher: which client a user belongs to,
 // the portal link, the dashboard, and who may see which of them.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@ class Portal : public ClientPortalTest {
     return found.is_null() ? 0 : found.at("id").get<std::int64_t>();
   }
   void link(std::int64_t client, std::int64_t user) { ok_call("cli_link_client", {{"clientId", client}, {"userId", user}}); }
+  // A client-role account of the firm, made by the signed-in admin.
+  std::int64_t new_client_user(const std::string& username, std::int64_t firm) {
+    auto user = ok_call("auth_create_user", {{"req",
+                                              {{"username", username},
+                                               {"password", "pw-" + username + "-long"},
+                                               {"displayName", username},
+                                               {"role", "client"},
+                                               {"firmId", firm}}}});
+    return user.is_object() ? user.at("id").get<std::int64_t>() : 0;
+  }
 };
 
 TEST_F(Portal, ClientForUserIsTheLinkedOneElseTheOneNamedLikeTheUser) {
@@ -55,19 +66,20 @@ TEST_F(Portal, LinkReplacesTheEarlierUserAndIsAudited) {
   EXPECT_EQ(linked.at("name"), "Lim Trading");
   EXPECT_EQ(client_of(practice_.client), client);
 
-  link(client, practice_.auditor);
-  EXPECT_EQ(client_of(practice_.auditor), client);
+  const auto second = new_client_user("second", practice_.gamma);
+  link(client, second);
+  EXPECT_EQ(client_of(second), client);
   EXPECT_EQ(client_of(practice_.client), 0);
   EXPECT_EQ(audit_of(client), (std::vector<std::string>{
                                   "client_link|client #" + std::to_string(client) + " linked to user #" +
                                       std::to_string(practice_.client),
                                   "client_link|client #" + std::to_string(client) + " linked to user #" +
-                                      std::to_string(practice_.auditor),
+                                      std::to_string(second),
                               }));
 
   EXPECT_EQ(try_call("cli_link_client", {{"clientId", client}, {"userId", 987654}}),
-            err("sqlite error: FOREIGN KEY constraint failed"));
-  EXPECT_EQ(client_of(practice_.auditor), client) << "a refused link changes nothing";
+            err("user #987654 is not a client account"));
+  EXPECT_EQ(client_of(second), client) << "a refused link changes nothing";
   EXPECT_EQ(try_call("cli_link_client", {{"clientId", 987654}, {"userId", practice_.client}}),
             err("engagement error: sqlite error: Query returned no rows"));
   EXPECT_EQ(try_call("cli_dashboard", {{"clientId", 987654}}),
@@ -96,12 +108,58 @@ TEST_F(Portal, ClientUserReachesOnlyItsOwnCompany) {
   EXPECT_EQ(try_call("cli_dashboard", {{"clientId", own}}), err(outside(own)));
   EXPECT_EQ(try_call("cli_client_for_user", {{"userId", practice_.client}}), err(outside(own)));
   EXPECT_EQ(try_call("cli_link_client", {{"clientId", own}, {"userId", practice_.client}}), err(outside(own)));
-  link(alpha_client, practice_.client);
-  EXPECT_EQ(client_of(practice_.client), alpha_client);
 
   ok_call("auth_logout", json::object());
   EXPECT_EQ(try_call("cli_client_for_user", {{"userId", practice_.client}}), err("sign in first"));
   EXPECT_EQ(try_call("cli_dashboard", {{"clientId", own}}), err("sign in first"));
+}
+
+// The portal opens a user's lowest linked client, so staff link only a client
+// account of one of their firms (home firm or firm role); an admin any client
+// account. Staff accounts are never linked.
+TEST_F(Portal, OnlyAClientAccountOfTheCallersFirmsIsLinked) {
+  const auto alpha_client = new_client(practice_.alpha, "Alpha Client");
+  const auto beta_client = new_client(practice_.beta, "Beta Client");
+  const auto alpha_user = new_client_user("alpha_portal", practice_.alpha);
+  const auto gamma_user = practice_.client;  // firm Gamma: the third firm
+  const auto not_of_your_firms = [](std::int64_t id) {
+    return err("user #" + std::to_string(id) + " is not a client account of your firms");
+  };
+  const auto not_a_client = [](std::int64_t id) { return err("user #" + std::to_string(id) + " is not a client account"); };
+  struct Case {
+    const char* role;
+    std::int64_t client;
+    std::int64_t user;
+    std::optional<app::Answer> refusal;  // none: linked
+  };
+  const std::vector<Case> cases = {
+      {"accountant", alpha_client, gamma_user, not_of_your_firms(gamma_user)},
+      {"accountant", alpha_client, practice_.auditor, not_of_your_firms(practice_.auditor)},
+      {"accountant", alpha_client, 987654, not_of_your_firms(987654)},
+      {"auditor", beta_client, alpha_user, not_of_your_firms(alpha_user)},
+      {"secretary", alpha_client, gamma_user, not_of_your_firms(gamma_user)},
+      {"admin", alpha_client, practice_.secretary, not_a_client(practice_.secretary)},
+      // Alpha is the accountant's home firm and Beta its firm role's.
+      {"accountant", beta_client, alpha_user, std::nullopt},
+      {"secretary", alpha_client, alpha_user, std::nullopt},
+      {"admin", beta_client, gamma_user, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.role) + " links user #" + std::to_string(c.user));
+    sign_in_as(dispatcher_, c.role);
+    const auto links_before = audit_of(c.client).size();
+    const auto answer = try_call("cli_link_client", {{"clientId", c.client}, {"userId", c.user}});
+    if (c.refusal) {
+      EXPECT_EQ(answer, *c.refusal);
+      EXPECT_EQ(audit_of(c.client).size(), links_before);
+      EXPECT_EQ(count("SELECT COUNT(*) FROM clients WHERE linked_user_id = " + std::to_string(c.user)), 0);
+    } else {
+      EXPECT_TRUE(answer.ok) << answer.json;
+    }
+  }
+  sign_in_as(dispatcher_, "admin");
+  EXPECT_EQ(client_of(alpha_user), std::min(alpha_client, beta_client));
+  EXPECT_EQ(client_of(gamma_user), beta_client);
 }
 
 TEST_F(Portal, DashboardGathersTheWholeEngagement) {

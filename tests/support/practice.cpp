@@ -52,6 +52,11 @@ Practice make_practice(app::Dispatcher& dispatcher) {
   return p;
 }
 
+std::int64_t make_client(app::Dispatcher& dispatcher, std::int64_t firm, const std::string& name) {
+  return id_of(call(dispatcher, "eng_create_client",
+                    nlohmann::json{{"req", {{"firmId", firm}, {"name", name}}}}.dump()));
+}
+
 void sign_in_as(app::Dispatcher& dispatcher, std::string_view role) {
   auto answer = call(dispatcher, "auth_login",
                      nlohmann::json{{"username", role}, {"password", "pw-" + std::string(role)}}.dump());

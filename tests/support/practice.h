@@ -24,6 +24,10 @@ struct Practice {
 // Leaves the admin signed in.
 Practice make_practice(app::Dispatcher& dispatcher);
 
+// A client of the firm made through eng_create_client by the signed-in user;
+// its id (0 after a failed test expectation).
+std::int64_t make_client(app::Dispatcher& dispatcher, std::int64_t firm, const std::string& name);
+
 // Signs in the user of that role (its password is "pw-" followed by the role).
 void sign_in_as(app::Dispatcher& dispatcher, std::string_view role);
 

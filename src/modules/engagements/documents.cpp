@@ -44,11 +44,13 @@ db::DbResult<Document> read_document_row(const db::Statement& row) {
   return r.done(std::move(document));
 }
 
-fs::path client_document_folder(std::int64_t client_id) {
+fs::path client_documents_root() {
   const auto named = platform::env_text("ORVELLINE_AUTH_DIR");
   const fs::path root = named ? fs::path(*named) : platform::app_folder();
-  return root / "clients" / std::to_string(client_id);
+  return root / "clients";
 }
+
+fs::path client_document_folder(std::int64_t client_id) { return client_documents_root() / std::to_string(client_id); }
 
 Result<Document, EngagementError> query_document_by_id(db::Connection& conn, std::int64_t document_id) {
   auto document = db::query_one(conn, fmt::format("SELECT {} FROM documents WHERE id = ?1", kDocumentColumns),

@@ -24,9 +24,12 @@ inline constexpr std::string_view kDocumentColumns =
 
 db::DbResult<Document> read_document_row(const db::Statement& row);
 
-// Where a client's documents are kept: <root>/clients/<client id>, the root
-// being ORVELLINE_AUTH_DIR when set (beside auth.db), else the program's data
+// The folder of every client's documents: <root>/clients, the root being
+// ORVELLINE_AUTH_DIR when set (beside auth.db), else the program's data
 // folder (beside its auth folder).
+std::filesystem::path client_documents_root();
+
+// Where a client's documents are kept: <client documents root>/<client id>.
 std::filesystem::path client_document_folder(std::int64_t client_id);
 
 // Copies the source file into the client's folder and records it. The source
