@@ -26,13 +26,22 @@ class Call {
   Date today() const;
 
   // Reads the session once; the checks and the command function use this copy.
-  void take_user() { user_ = session_.current(); }
+  void take_user() {
+    if (!user_fixed_) user_ = session_.current();
+  }
+  // A call that took its turn in the ordered queue but runs elsewhere acts as
+  // whoever was signed in at its turn, not as whoever is signed in later.
+  void act_as(std::optional<SignedInUser> user) {
+    user_ = std::move(user);
+    user_fixed_ = true;
+  }
 
  private:
   std::string_view command_;
   Session& session_;
   const Services& services_;
   std::optional<SignedInUser> user_;
+  bool user_fixed_ = false;
 };
 
 }  // namespace orv::app

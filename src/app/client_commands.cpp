@@ -143,7 +143,8 @@ void add_client_commands(Registry& r) {
               arg<Id>("userId").acting_user()));
   r.add(async("cli_validate", access::staff_in_scope_or_own_client, validate, arg<Id>("clientId").in_scope(),
               arg<Text>("provider")));
-  r.add(sync("send_invite", access::staff_in_scope_or_own_client, send_invite, arg<Id>("clientId").in_scope()));
+  r.add(sync("send_invite", access::staff_in_scope_or_own_client, send_invite, arg<Id>("clientId").in_scope())
+            .waits_outside());
 }
 
 }  // namespace orv::app

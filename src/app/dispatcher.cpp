@@ -26,7 +26,7 @@ Answer error_answer(std::string_view text) {
 
 struct Dispatcher::Impl {
   Impl(Services s, Registry r)
-      : services(s), registry(std::move(r)), commands(1, 1), pool(std::thread::hardware_concurrency()) {}
+      : services(s), registry(std::move(r)), pool(std::thread::hardware_concurrency()), commands(1, 1) {}
 
   // The command, or nothing after answering why there is none. A body that is
   // no JSON is refused first, as if it had been parsed before the lookup.
@@ -47,23 +47,36 @@ struct Dispatcher::Impl {
   }
 
   void post(const Command& command, Body body, Responder respond) {
+    if (command.off_queue) return post_in_turn(command, std::move(body), std::move(respond));
     ThreadPool& queue = command.kind == CommandKind::Sync ? commands : pool;
     queue.post([this, &command, body = std::move(body), respond = std::move(respond)]() mutable {
       respond(run(command, std::move(body)));
     });
   }
 
-  Answer run(const Command& command, Body body) {
+  // Waits its turn in the ordered queue, so it starts after the calls before
+  // it and acts as whoever is signed in then (a later sign-out included), and
+  // runs on the pool, where the calls behind it pass.
+  void post_in_turn(const Command& command, Body body, Responder respond) {
+    commands.post([this, &command, body = std::move(body), respond = std::move(respond)]() mutable {
+      pool.post([this, &command, user = session.current(), body = std::move(body),
+                 respond = std::move(respond)]() mutable { respond(run(command, std::move(body), &user)); });
+    });
+  }
+
+  // `user_at_turn`: who acts, for a call that took its turn earlier (post_in_turn).
+  Answer run(const Command& command, Body body, const std::optional<SignedInUser>* user_at_turn = nullptr) {
     if (const auto* text = std::get_if<JsonText>(&body); text && !command.streams_lists) {
       auto parsed = parse_json_body(text->text);
       if (!parsed) return error_answer(parsed.error());
       body = std::move(*parsed);  // the text is let go: the parsed value is all that is kept
     }
-    return run_parsed(command, body);
+    return run_parsed(command, body, user_at_turn);
   }
 
-  Answer run_parsed(const Command& command, const Body& body) {
+  Answer run_parsed(const Command& command, const Body& body, const std::optional<SignedInUser>* user_at_turn) {
     Call call(command.name, session, services);
+    if (user_at_turn) call.act_as(*user_at_turn);
     Reply reply;
     try {
       reply = command.run(body, call);
@@ -79,8 +92,9 @@ struct Dispatcher::Impl {
   Registry registry;
   Session session;
   // Last, so they are stopped first: queued tasks still find everything above.
-  ThreadPool commands;  // one thread: the synchronous commands, in order
+  // The command thread stops before the pool it hands commands on to.
   ThreadPool pool;
+  ThreadPool commands;  // one thread: the synchronous commands, in order
 };
 
 Dispatcher::Dispatcher(Services services) : Dispatcher(services, app_registry()) {}

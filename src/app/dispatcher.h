@@ -67,14 +67,17 @@ class Dispatcher {
   // Serves one call for a transport (the window's bridge, the loopback mode),
   // whose thread must stay free: no command runs on the caller's thread.
   // Synchronous commands run one at a time, in the order submitted, on the
-  // dispatcher's one command thread; asynchronous ones on the worker pool. An
-  // unknown name answers at once.
+  // dispatcher's one command thread; asynchronous ones on the worker pool.
+  // One that waits outside the program (Command::waits_outside) takes its
+  // turn on the command thread and then runs on the pool, holding up no
+  // later call. An unknown name answers at once.
   void submit(std::string_view name, Body body, Responder respond);
 
   // Clears the signed-in user (sign-out, or the page reloading).
   void sign_out();
-  // The same, once every synchronous command submitted before it has run: a
-  // page load signs out after the calls of the page before it.
+  // The same, once every synchronous command submitted before it has run (or,
+  // for one that waits outside, has taken its turn and with it the signed-in
+  // user): a page load signs out after the calls of the page before it.
   void submit_sign_out();
 
  private:

@@ -68,7 +68,7 @@ void add_engagement_commands(Registry& r) {
   r.add(sync("eng_upsert_client_from_parse", access::staff_in_scope, engagements::upsert_client_from_hint,
              arg<records::ClientHintRequest>("req").acting_firm(&records::ClientHintRequest::firmId)));
   r.add(sync("eng_parse_hint", access::staff_in_scope, parse_hint, arg<Text>("text"), arg<Text>("fallback")));
-  r.add(sync("eng_ocr_image", access::staff_in_scope, ocr_image, arg<Text>("path")));
+  r.add(sync("eng_ocr_image", access::staff_in_scope, ocr_image, arg<Text>("path")).waits_outside());
   r.add(sync("eng_list_documents", access::staff_in_scope, engagements::list_documents,
              arg<Id>("clientId").in_scope()));
   r.add(sync("eng_sign_off", access::auditor_in_scope, engagements::record_sign_off,

@@ -70,7 +70,8 @@ void add_intake_commands(Registry& r) {
              arg<Id>("clientId").in_scope()));
   r.add(sync("intake_upload_paths", access::staff_in_scope, upload_paths, arg<Id>("firmId").acting_firm(),
              arg<Id>("userId").acting_user(), arg<Text>("role").acting_role(), arg<OptionalId>("clientId").in_scope(),
-             arg<OptionalText>("autoCreateName"), arg<Texts>("sources")));
+             arg<OptionalText>("autoCreateName"), arg<Texts>("sources"))
+            .waits_outside());
   r.add(async("intake_bulk_upload", access::staff_in_scope, bulk_upload, arg<Id>("firmId").acting_firm(),
               arg<Id>("userId").acting_user(), arg<Text>("role").acting_role(),
               arg<OptionalId>("clientId").in_scope(), arg<OptionalText>("autoCreateName")));

@@ -1,5 +1,6 @@
 // The command registry: one declarative line per command, saying its name,
-// whether it runs on the caller's thread or the worker pool, who may call it,
+// whether it runs on the caller's thread or the worker pool (and whether it
+// waits on something outside the program), who may call it,
 // which function serves it and its arguments in reading order, each with its
 // key, its reader type and the marks that say who acts.
 //
@@ -7,6 +8,7 @@
 //                     arg<std::int64_t>("userId").own_user_unless_admin()));
 //   registry.add(async("cli_upload", access::..., commands::client_upload,
 //                      arg<std::int64_t>("clientId"), arg<std::int64_t>("userId").acting_user()));
+//   registry.add(sync("eng_ocr_image", access::..., ocr_image, arg<std::string>("path")).waits_outside());
 //
 // A command function takes its arguments as typed values in declared order,
 // optionally preceded by `Call&`, and returns a value, nothing, or a
@@ -157,9 +159,21 @@ struct Command {
   // Takes its body as JSON text (JsonText) and reads its lists of records as
   // they stream; every other command is handed its body parsed.
   bool streams_lists = false;
+  // A synchronous command that waits on an outside program or service, or
+  // copies files (see waits_outside()).
+  bool off_queue = false;
   // Reads the arguments, runs the acting-user check and the access rule, then
   // the command function.
   std::function<Reply(const Body& body, Call& call)> run;
+
+  // Marks a synchronous command that may take minutes (OCR, mail, copies).
+  // Submitted by a transport, it still waits its turn in the ordered queue,
+  // so it sees every write of the calls before it and acts as whoever is
+  // signed in then; it runs on the worker pool, so the calls behind it pass.
+  Command waits_outside() && {
+    off_queue = true;
+    return std::move(*this);
+  }
 };
 
 namespace detail {
@@ -274,7 +288,7 @@ ArgumentSpec argument_spec(const Arg<A>& a) {
 
 template <class F, class... A>
 Command make_command(std::string_view name, CommandKind kind, Access access, F fn, Arg<A>... args) {
-  Command command{std::string(name), kind, {argument_spec(args)...}, access, false, {}};
+  Command command{std::string(name), kind, {argument_spec(args)...}, access, false, false, {}};
   std::vector<MarkKind> kinds;
   (args.collect_mark_kinds(kinds), ...);
   check_marks_fit_rule(name, access, kinds);

@@ -80,7 +80,8 @@ void add_secretary_commands(Registry& r) {
               arg<Id>("filingId").in_scope(MarkKind::FilingId), arg<std::string>("provider")));
   // Sent while the caller waits: the answer says whether the mail went.
   r.add(sync("sec_notify_client", access::secretary_in_scope, notify_client,
-             arg<Id>("filingId").in_scope(MarkKind::FilingId)));
+             arg<Id>("filingId").in_scope(MarkKind::FilingId))
+            .waits_outside());
   r.add(sync("sec_list_deadlines", access::staff_filtered, list_deadlines, arg<OptionalId>("clientId")));
   r.add(sync("sec_seed_deadlines", access::secretary_in_scope, secretary::seed_deadlines,
              arg<Id>("clientId").in_scope()));

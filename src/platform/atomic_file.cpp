@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <limits>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "platform/private_files.h"
 #include "platform/random.h"
 
 namespace orv::platform {
@@ -26,31 +26,6 @@ FileWriteError os_error(FileWriteError::Stage stage, int err = errno) {
 fs::path folder_of(const fs::path& target) {
   auto dir = target.parent_path();
   return dir.empty() ? fs::path(".") : dir;
-}
-
-// The process umask, read without changing it (umask(2) can only be read by
-// setting it, which would race with other threads creating files).
-mode_t current_umask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) {
-      try {
-        return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-      } catch (const std::exception&) {
-        break;
-      }
-    }
-  }
-  return 022;
-}
-
-// The mode a plain open(O_CREAT|O_TRUNC) would leave: an existing file keeps
-// its own, a new one gets 0666 less the umask.
-mode_t mode_for(const fs::path& target) {
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-  return 0666 & ~current_umask();
 }
 
 void sync_folder(const fs::path& dir) {
@@ -100,7 +75,7 @@ Result<AtomicFile, FileWriteError> AtomicFile::create(const fs::path& target,
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return unexpected(os_error(FileWriteError::Stage::Create));
   AtomicFile file(fd, name, target);
-  const mode_t wanted = mode ? static_cast<mode_t>(*mode) & 07777 : mode_for(target);
+  const mode_t wanted = static_cast<mode_t>(mode.value_or(kPrivateFileMode)) & 07777;
   if (::fchmod(fd, wanted) != 0) return unexpected(os_error(FileWriteError::Stage::Create));
   return file;
 }
@@ -203,6 +178,19 @@ class Source {
   fs::perms mode_{};
 };
 
+// Moves the written file to the first free name of the folder.
+Result<fs::path, FileWriteError> commit_to_free_name(AtomicFile& file, const fs::path& folder,
+                                                     const std::function<std::string(int)>& name_for) {
+  for (int n = 1;; ++n) {
+    auto target = folder / name_for(n);
+    auto moved = file.commit_if_free(target);
+    if (moved) return target;
+    if (moved.error().code != std::errc::file_exists || n == std::numeric_limits<int>::max()) {
+      return unexpected(moved.error());
+    }
+  }
+}
+
 }  // namespace
 
 Result<void, FileWriteError> copy_file_atomically(const fs::path& source, const fs::path& target) {
@@ -222,14 +210,16 @@ Result<fs::path, FileWriteError> copy_file_to_free_name(const fs::path& source, 
   auto file = AtomicFile::create(folder / name_for(1), mode);
   if (!file) return unexpected(file.error());
   if (auto copied = in->copy_into(*file); !copied) return unexpected(copied.error());
-  for (int n = 1;; ++n) {
-    auto target = folder / name_for(n);
-    auto moved = file->commit_if_free(target);
-    if (moved) return target;
-    if (moved.error().code != std::errc::file_exists || n == std::numeric_limits<int>::max()) {
-      return unexpected(moved.error());
-    }
-  }
+  return commit_to_free_name(*file, folder, name_for);
+}
+
+Result<fs::path, FileWriteError> write_file_to_free_name(const fs::path& folder,
+                                                         const std::function<std::string(int)>& name_for,
+                                                         std::string_view bytes) {
+  auto file = AtomicFile::create(folder / name_for(1));
+  if (!file) return unexpected(file.error());
+  if (auto written = file->write(bytes); !written) return unexpected(written.error());
+  return commit_to_free_name(*file, folder, name_for);
 }
 
 Result<void, FileWriteError> replace_with_symlink(const fs::path& target, const fs::path& link_text) {

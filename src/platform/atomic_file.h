@@ -28,8 +28,8 @@ struct FileWriteError {
 // commit, the temporary file is removed.
 class AtomicFile {
  public:
-  // New files get the mode a plain create would give them (0666 less the
-  // umask); pass `mode` to set it instead.
+  // The file gets mode 0600 whatever the umask, also where it replaces a
+  // file with another mode; pass `mode` to set another.
   static Result<AtomicFile, FileWriteError> create(
       const std::filesystem::path& target,
       std::optional<std::filesystem::perms> mode = std::nullopt);
@@ -58,9 +58,16 @@ class AtomicFile {
   std::filesystem::path target_;
 };
 
-// Creates or replaces `target` with exactly `bytes`.
+// Creates or replaces `target` with exactly `bytes`, mode 0600.
 Result<void, FileWriteError> write_file_atomically(const std::filesystem::path& target,
                                                    std::string_view bytes);
+
+// Writes exactly `bytes` into `folder` under the first of name_for(1),
+// name_for(2), ... that no file has, never replacing one, mode 0600. Answers
+// the path used.
+Result<std::filesystem::path, FileWriteError> write_file_to_free_name(
+    const std::filesystem::path& folder, const std::function<std::string(int)>& name_for,
+    std::string_view bytes);
 
 // Creates or replaces `target` with a copy of the regular file `source`,
 // keeping its permission bits.

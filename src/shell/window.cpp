@@ -1,5 +1,6 @@
 #include "shell/window.h"
 
+#include "platform/private_files.h"
 #include "shell/rendering_mode.h"
 #include "shell/uri_scheme.h"
 
@@ -21,12 +22,22 @@ std::string Window::page_uri(const std::string& page) { return std::string(kOrig
 
 Result<std::unique_ptr<Window>, std::string> Window::open(const AppContext& context, WindowHooks hooks,
                                                           const std::filesystem::path& web_data) {
+  // Made private before WebKit sees them: it would make them (and the
+  // application folder above) readable by every account. What it keeps
+  // there (the page's storage with its error log) stays this account's.
+  const auto data_folder = web_data / "data";
+  const auto cache_folder = web_data / "cache";
+  for (const auto& folder : {data_folder, cache_folder}) {
+    if (auto ec = platform::create_private_folders(folder)) {
+      return unexpected("the web view's folder " + folder.string() + " could not be made: " + ec.message());
+    }
+  }
+
   std::unique_ptr<Window> self(new Window());
   self->hooks_ = std::move(hooks);
 
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", (web_data / "data").c_str(), "base-cache-directory", (web_data / "cache").c_str(),
-      nullptr);
+      "base-data-directory", data_folder.c_str(), "base-cache-directory", cache_folder.c_str(), nullptr);
   self->web_context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   if (!self->web_context_) return unexpected(std::string("the web view's context could not be created"));

@@ -27,7 +27,8 @@ struct WindowHooks {
 class Window {
  public:
   // Creates and shows the window and starts loading the page. The web view
-  // keeps its storage under `web_data` (data/ and cache/).
+  // keeps its storage under `web_data` (data/ and cache/), whose missing
+  // folders are made 0700 first.
   static Result<std::unique_ptr<Window>, std::string> open(const AppContext& context, WindowHooks hooks,
                                                            const std::filesystem::path& web_data);
   ~Window();

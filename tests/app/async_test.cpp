@@ -1,8 +1,16 @@
 // Asynchronous commands run on the worker pool: beside a synchronous command,
 // several at once, answering from a worker thread; synchronous ones answer
-// before invoke returns, or in order on the command thread when submitted.
+// before invoke returns, or in order on the command thread when submitted,
+// except that one waiting outside the program holds up no call behind it.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <numeric>
@@ -17,11 +25,13 @@
 #include "app/registry.h"
 #include "app/thread_pool.h"
 #include "support/dispatch_call.h"
+#include "support/practice.h"
 #include "support/temp_dir.h"
 
 namespace orv::app {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::call;
 using test::err;
@@ -107,11 +117,8 @@ TEST(SubmittedCommands, SyncOnesRunInOrderOnTheCommandThreadAndAsyncOnesBeside) 
   Dispatcher dispatcher(Services{}, std::move(r));
 
   std::vector<std::future<Answer>> answers;
-  auto submit = [&](std::string_view name, std::string body) {
-    auto answered = std::make_shared<std::promise<Answer>>();
-    answers.push_back(answered->get_future());
-    dispatcher.submit(name, Body{nlohmann::json::parse(body)},
-                      [answered](Answer a) { answered->set_value(std::move(a)); });
+  auto submit = [&](std::string_view name, std::string_view body) {
+    answers.push_back(test::submitted(dispatcher, name, body));
   };
   submit("probe_block", "{}");
   submit("probe_sign_in", "{}");
@@ -133,6 +140,110 @@ TEST(SubmittedCommands, SyncOnesRunInOrderOnTheCommandThreadAndAsyncOnesBeside) 
   EXPECT_EQ(ran, in_order);
   ASSERT_EQ(sync_threads.size(), 1u);
   EXPECT_NE(*sync_threads.begin(), std::this_thread::get_id());
+}
+
+// Waits (30 s at most) until a writer puts a line into the FIFO.
+bool line_arrives(const fs::path& fifo) {
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  pollfd ready{fd, POLLIN, 0};
+  const bool arrived = ::poll(&ready, 1, 30000) == 1 && (ready.revents & POLLIN) != 0;
+  ::close(fd);
+  return arrived;
+}
+
+// Lets a stand-in waiting on the FIFO go on: when asked, and in any case on
+// the way out, so a failed test does not leave it waiting.
+class Release {
+ public:
+  explicit Release(fs::path fifo) : fifo_(std::move(fifo)) {}
+  ~Release() { let_go(O_NONBLOCK); }
+  void let_go(int flags = 0) {
+    if (done_) return;
+    const int fd = ::open(fifo_.c_str(), O_WRONLY | O_CLOEXEC | flags);
+    if (fd < 0) return;
+    done_ = ::write(fd, "go\n", 3) == 3;
+    ::close(fd);
+  }
+
+ private:
+  fs::path fifo_;
+  bool done_ = false;
+};
+
+// A command that waits on an outside program (a stand-in OCR that runs until
+// the test lets it go) takes its turn behind the call before it, whose write
+// it reads, and then holds up no call behind it: a later one answers, and a
+// page-load sign-out comes into force, while the OCR still runs as the user
+// signed in at its turn.
+TEST(SubmittedCommands, OneThatWaitsOutsideTakesItsTurnThenHoldsUpNoLaterCall) {
+  test::DataSandbox sandbox;
+  const auto started = sandbox.root() / "ocr-started";
+  const auto release = sandbox.root() / "ocr-release";
+  ASSERT_EQ(::mkfifo(started.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(release.c_str(), 0600), 0);
+  const auto program = sandbox.root() / "tesseract";
+  std::ofstream(program) << "#!/bin/sh\necho started > '" << started.string() << "'\nread line < '"
+                         << release.string() << "'\necho 'Scanned ledger 2024'\n";
+  fs::permissions(program, fs::perms::owner_all);
+  sandbox.env().set("ORVELLINE_TESSERACT", program.string());
+
+  const auto scan = sandbox.root() / "scan.png";
+  std::promise<void> open_gate;
+  std::shared_future<void> gate = open_gate.get_future().share();
+  auto r = app_registry();
+  r.add(sync("probe_write_scan", access::anyone, [gate, scan] {
+    gate.wait_for(20s);
+    std::ofstream(scan) << "pixels";
+  }));
+  Dispatcher dispatcher(Services{}, std::move(r));
+  test::make_practice(dispatcher);  // the admin signed in
+  Release ocr_release(release);
+
+  auto written = test::submitted(dispatcher, "probe_write_scan", "{}");
+  auto ocr = test::submitted(dispatcher, "eng_ocr_image", nlohmann::json{{"path", scan.string()}}.dump());
+  open_gate.set_value();
+  ASSERT_TRUE(line_arrives(started)) << "the OCR never ran";
+  EXPECT_EQ(written.get(), ok("null"));
+
+  dispatcher.submit_sign_out();
+  auto greeting = test::submitted(dispatcher, "greet", R"({"name":"Aina"})");
+  auto clients = test::submitted(dispatcher, "eng_list_clients", "{}");
+  ASSERT_EQ(greeting.wait_for(30s), std::future_status::ready) << "a quick call waited for the OCR";
+  EXPECT_EQ(greeting.get(), ok(R"("Hello, Aina! You've been greeted from C++!")"));
+  EXPECT_EQ(clients.get(), err("sign in first"));
+  EXPECT_EQ(ocr.wait_for(0s), std::future_status::timeout);
+
+  ocr_release.let_go();
+  EXPECT_EQ(ocr.get(), ok(R"("Scanned ledger 2024")"));
+}
+
+// Once it has had its turn it acts as whoever was signed in then, even when
+// it waits for a free worker until after a page-load sign-out.
+TEST(SubmittedCommands, OneThatWaitsOutsideActsAsTheUserSignedInAtItsTurn) {
+  test::DataSandbox sandbox;
+  std::promise<void> open_gate;
+  std::shared_future<void> gate = open_gate.get_future().share();
+  auto r = app_registry();
+  r.add(async("probe_hold", access::anyone, [gate] { gate.wait_for(20s); }));
+  r.add(sync("probe_who", access::anyone, [](Call& call) {
+          return call.user() ? call.user()->username : std::string("nobody");
+        }).waits_outside());
+  r.add(sync("probe_signed_in", access::anyone, [](Call& call) { return call.session().current().has_value(); }));
+  Dispatcher dispatcher(Services{}, std::move(r));
+  test::make_practice(dispatcher);  // the admin signed in
+
+  // More than every worker: the call below waits for one after its turn.
+  std::vector<std::future<Answer>> held;
+  for (std::size_t i = 0; i < std::thread::hardware_concurrency() + ThreadPool::kMinThreads; ++i) {
+    held.push_back(test::submitted(dispatcher, "probe_hold", "{}"));
+  }
+  auto who = test::submitted(dispatcher, "probe_who", "{}");
+  dispatcher.submit_sign_out();
+  EXPECT_EQ(test::submitted(dispatcher, "probe_signed_in", "{}").get(), ok("false"));
+  open_gate.set_value();
+  EXPECT_EQ(who.get(), ok(R"("admin")"));
+  for (auto& answer : held) EXPECT_EQ(answer.get(), ok("null"));
 }
 
 TEST(ThreadPool, NeverFewerThanFourAndRunsWhatWasQueuedBeforeStopping) {

@@ -1,6 +1,8 @@
 // The file-output commands through the real dispatcher: who may call them,
 // the dialogs they ask, what lands on disk, and the opener's open_path, which
 // opens only what this process saved.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -132,6 +134,49 @@ TEST_F(FileCommands, ReportPdfRefusesWhatIsNotAPdf) {
   EXPECT_EQ(save(""), err("refusing to save an empty PDF"));
   EXPECT_EQ(save("<html>%PDF"), err("refusing to save data that is not a PDF (missing %PDF magic)"));
   EXPECT_EQ(read_file(expected), kPdf);
+}
+
+// Whatever the umask, every saved file is 0600 and every folder made for one
+// 0700; a folder that was there keeps its mode (0755 here), and a draft that
+// was readable by others is private once saved again.
+TEST_F(FileCommands, SavedFilesArePrivateWhateverTheUmask) {
+  const auto mode_of = [](const fs::path& path) {
+    return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
+  };
+  const auto path_of = [](const Answer& answer) {
+    EXPECT_TRUE(answer.ok) << answer.json;
+    return answer.ok ? fs::path(nlohmann::json::parse(answer.json).get<std::string>()) : fs::path();
+  };
+  const auto report_args = nlohmann::json{{"company", "Acme"}, {"year", "2025"}, {"bytes", bytes_json(kPdf)}}.dump();
+  sign_in();
+  for (const mode_t mask : {mode_t{0}, mode_t{022}}) {
+    SCOPED_TRACE(::testing::Message() << "umask " << mask);
+    const auto root = sandbox.root() / ("umask-" + std::to_string(mask));
+    const auto open_folder = root / "shared-reports";
+    fs::create_directories(open_folder);
+    fs::permissions(open_folder, static_cast<fs::perms>(0755));
+    write_file(open_folder / "Acme-financial-statements-2025-draft.pdf", "an older draft");
+    fs::permissions(open_folder / "Acme-financial-statements-2025-draft.pdf", static_cast<fs::perms>(0644));
+    dialogs.answer(open_folder / "audit.pdf");
+
+    const mode_t before = ::umask(mask);
+    sandbox.env().set("ORVELLINE_REPORTS_DIR", open_folder.string());
+    const auto draft = path_of(call(dispatcher, "save_report_pdf", report_args));
+    sandbox.env().set("ORVELLINE_REPORTS_DIR", (root / "new" / "reports").string());
+    const auto new_draft = path_of(call(dispatcher, "save_report_pdf", report_args));
+    const auto audit = path_of(call(dispatcher, "save_audit_pdf_file", audit_pdf_args("audit", kPdf)));
+    const auto log = path_of(call(dispatcher, "save_error_log", R"({"payload":"{}"})"));
+    ::umask(before);
+
+    EXPECT_EQ(draft, open_folder / "Acme-financial-statements-2025-draft.pdf");
+    EXPECT_EQ(read_file(draft), kPdf);
+    for (const auto& file : {draft, new_draft, audit, log}) EXPECT_EQ(mode_of(file), 0600u) << file;
+    EXPECT_EQ(mode_of(open_folder), 0755u);
+    for (const auto& folder : {root / "new", root / "new" / "reports", log.parent_path()}) {
+      EXPECT_EQ(mode_of(folder), 0700u) << folder;
+    }
+  }
+  EXPECT_EQ(mode_of(sandbox.root() / "data" / "orvelline_modular"), 0700u);
 }
 
 TEST_F(FileCommands, WebBuildExportCopiesTheTreeOrSaysWhyNot) {

@@ -1,17 +1,28 @@
 // Mail to the client through a real STARTTLS server on loopback: the invite,
 // and the confirmation of the client's own upload, with their e-mail log and
-// audit rows; and what an upload leaves when the mail cannot go.
-#include <filesystem>
+// audit rows; what an upload leaves when the mail cannot go; and an invite
+// waiting on a relay that stalls, while other calls pass.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "client/client_fixture.h"
+#include "modules/integrations/config.h"
 #include "modules/integrations/mail.h"
 #include "support/mail_peer.h"
 #include "support/stored_settings.h"
@@ -98,6 +109,69 @@ TEST_F(ClientMail, InviteRefusalsWriteNothing) {
   EXPECT_TRUE(mail->inbox().empty());
   EXPECT_EQ(count("SELECT COUNT(*) FROM email_logs"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM audit_trails WHERE action = 'invite_sent'"), 0);
+}
+
+// A mail relay on 127.0.0.1 that takes the program's connection and says
+// nothing, not even its greeting, until the test hangs up.
+class SilentRelay {
+ public:
+  SilentRelay() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    const bool listening = listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&at), size) == 0 &&
+                           ::listen(listener_, 1) == 0 &&
+                           ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size) == 0;
+    EXPECT_TRUE(listening) << "no loopback socket";
+    port_ = ntohs(at.sin_port);
+  }
+  ~SilentRelay() {
+    hang_up();
+    if (listener_ >= 0) ::close(listener_);
+  }
+  SilentRelay(const SilentRelay&) = delete;
+  SilentRelay& operator=(const SilentRelay&) = delete;
+
+  int port() const { return port_; }
+  // Waits (30 s at most) until the program connects.
+  bool take_connection() {
+    pollfd ready{listener_, POLLIN, 0};
+    if (::poll(&ready, 1, 30000) != 1) return false;
+    peer_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    return peer_ >= 0;
+  }
+  void hang_up() {
+    if (peer_ >= 0) ::close(std::exchange(peer_, -1));
+  }
+
+ private:
+  int listener_ = -1;
+  int peer_ = -1;
+  int port_ = 0;
+};
+
+// The invite waits on the relay, beside the ordered calls: one behind it
+// answers meanwhile.
+TEST_F(ClientMail, AnInviteWaitingOnASilentRelayHoldsUpNoOtherCall) {
+  SilentRelay relay;
+  store_setting(integrations::kTestSmtpHostKey, "127.0.0.1");
+  store_setting(integrations::kTestSmtpPortKey, std::to_string(relay.port()));
+  store_setting(integrations::kSmtpEmailKey, kSender);
+  store_setting(integrations::kSmtpAppPasswordKey, kPassword);
+  const auto client = own_client({{"email", "books@lim.example"}});
+
+  auto invite = submitted(dispatcher_, "send_invite", json{{"clientId", client}}.dump());
+  ASSERT_TRUE(relay.take_connection()) << "the invite never reached the relay";
+  auto listed = submitted(dispatcher_, "eng_list_documents", json{{"clientId", client}}.dump());
+  ASSERT_EQ(listed.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "a quick call waited for the mail";
+  EXPECT_EQ(listed.get(), ok("[]"));
+  EXPECT_EQ(invite.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+  relay.hang_up();
+  EXPECT_FALSE(invite.get().ok);
+  EXPECT_TRUE(mail_log_of(client).empty());
 }
 
 TEST_F(ClientMail, InviteOfAClientWhoseFirmIsGoneIsSignedOrvelline) {

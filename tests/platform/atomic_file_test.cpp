@@ -20,11 +20,13 @@ std::size_t entries_in(const fs::path& dir) {
       std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
-TEST(WriteFileAtomically, ReplacesContentAndKeepsMode) {
+// A file readable by others before is private once replaced.
+TEST(WriteFileAtomically, ReplacesContentAndLeavesThePrivateMode) {
   test::TempDir dir;
   const auto target = dir / "report.pdf";
   ASSERT_TRUE(write_file_atomically(target, "first").has_value());
-  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
 
   ASSERT_TRUE(write_file_atomically(target, std::string("sec\0ond", 7)).has_value());
   EXPECT_EQ(read_file(target), std::string("sec\0ond", 7));
@@ -32,13 +34,15 @@ TEST(WriteFileAtomically, ReplacesContentAndKeepsMode) {
   EXPECT_EQ(entries_in(dir.path()), 1u);
 }
 
-TEST(WriteFileAtomically, NewFileGetsModeOfPlainCreate) {
-  test::TempDir dir;
-  const mode_t old = ::umask(027);
-  const auto written = write_file_atomically(dir / "a.json", "{}");
-  ::umask(old);
-  ASSERT_TRUE(written.has_value());
-  EXPECT_EQ(static_cast<unsigned>(fs::status(dir / "a.json").permissions()), 0640u);
+TEST(WriteFileAtomically, NewFileIsPrivateWhateverTheUmask) {
+  for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{027}}) {
+    test::TempDir dir;
+    const mode_t old = ::umask(mask);
+    const auto written = write_file_atomically(dir / "a.json", "{}");
+    ::umask(old);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(static_cast<unsigned>(fs::status(dir / "a.json").permissions()), 0600u) << "umask " << mask;
+  }
 }
 
 TEST(WriteFileAtomically, FailureLeavesTargetAndNoTemporaryFile) {

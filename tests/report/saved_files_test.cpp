@@ -73,11 +73,19 @@ TEST(WriteErrorLog, WritesPayloadUnchangedUnderLocalTimeName) {
                        "errorlog-20260115-163005.json");
   EXPECT_EQ(read_file(*path), payload);
 
-  // A second save in the same second replaces the first, whatever it holds.
+  // Later saves in the same second take numbered names; none replaces another.
   const auto again = write_error_log("not json at all", when);
+  const auto third = write_error_log("{}", when);
   ASSERT_TRUE(again.has_value());
+  ASSERT_TRUE(third.has_value());
+  EXPECT_EQ(again->filename(), "errorlog-20260115-163005 (2).json");
+  EXPECT_EQ(third->filename(), "errorlog-20260115-163005 (3).json");
+  EXPECT_EQ(read_file(*path), payload);
   EXPECT_EQ(read_file(*again), "not json at all");
-  EXPECT_EQ(names_in(path->parent_path()).size(), 1u);
+  EXPECT_EQ(read_file(*third), "{}");
+  EXPECT_EQ(names_in(path->parent_path()), (std::vector<std::string>{"errorlog-20260115-163005 (2).json",
+                                                                     "errorlog-20260115-163005 (3).json",
+                                                                     "errorlog-20260115-163005.json"}));
 }
 
 TEST(WriteErrorLog, FolderThatCannotBeMadeAnswersItsText) {

@@ -242,6 +242,15 @@ TEST_F(WindowTest, ShowsTheStoredPageAsASecureOriginUnderThePolicy) {
   EXPECT_EQ(page["csp"], kContentSecurityPolicy);
   EXPECT_EQ(page["missing"], 404);
 
+  // The web view's storage (the page's error log among it) is this account's
+  // alone, though WebKit would make its folders readable by all.
+  for (const char* folder : {"webview", "webview/data", "webview/cache"}) {
+    EXPECT_EQ(std::filesystem::status(session_->sandbox.root() / folder).permissions() &
+                  std::filesystem::perms::mask,
+              std::filesystem::perms::owner_all)
+        << folder;
+  }
+
   // The sign-in page as the window shows it, kept beside the build.
   test::spin_until([] { return false; }, 500);  // let the last frame reach the screen
   const std::filesystem::path shot = std::filesystem::path(ORV_BINARY_DIR) / "artifacts" / "sign-in.png";

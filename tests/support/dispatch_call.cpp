@@ -39,6 +39,14 @@ app::Answer call(app::Dispatcher& dispatcher, std::string_view name, std::string
   return call_body(dispatcher, name, app::Body{nlohmann::json::parse(json_body)});
 }
 
+std::future<app::Answer> submitted(app::Dispatcher& dispatcher, std::string_view name, std::string_view json_body) {
+  auto answered = std::make_shared<std::promise<app::Answer>>();
+  auto future = answered->get_future();
+  dispatcher.submit(name, app::Body{nlohmann::json::parse(json_body)},
+                    [answered](app::Answer answer) { answered->set_value(std::move(answer)); });
+  return future;
+}
+
 std::string error_json(std::string_view text) {
   std::string out;
   records::write_text(out, text);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <future>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ namespace orv::test {
 app::Answer call_body(app::Dispatcher& dispatcher, std::string_view name, app::Body body);
 // The body given as JSON text.
 app::Answer call(app::Dispatcher& dispatcher, std::string_view name, std::string_view json_body);
+
+// Submits as a transport does (the command thread or the pool serves it) and
+// answers the future when the call is answered.
+std::future<app::Answer> submitted(app::Dispatcher& dispatcher, std::string_view name, std::string_view json_body);
 
 // The error answer of a text, as the page receives it (one JSON string).
 std::string error_json(std::string_view text);

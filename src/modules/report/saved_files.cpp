@@ -2,10 +2,12 @@
 
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include "modules/engagements/document_names.h"
 #include "modules/report/file_names.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
@@ -52,11 +54,12 @@ Result<fs::path, ReportError> write_error_log(std::string_view payload,
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&seconds, &local);
-  auto path = dir / fmt::format("errorlog-{:%Y%m%d-%H%M%S}.json", local);
-  if (auto written = platform::write_file_atomically(path, payload); !written) {
-    return unexpected(ReportError{Kind::WriteErrorLog, written.error().message()});
-  }
-  return path;
+  // A second log in the same second gets a numbered name: no log replaces another.
+  const auto name = fmt::format("errorlog-{:%Y%m%d-%H%M%S}.json", local);
+  auto path = platform::write_file_to_free_name(
+      dir, [&](int n) { return engagements::numbered_file_name(name, n); }, payload);
+  if (!path) return unexpected(ReportError{Kind::WriteErrorLog, path.error().message()});
+  return std::move(*path);
 }
 
 Result<void, ReportError> write_audit_pdf(const fs::path& path, std::string_view bytes) {

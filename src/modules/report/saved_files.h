@@ -1,6 +1,7 @@
 // Writing the files the page hands over: draft reports into the reports
 // folder, error logs into the logs folder, audit PDFs where the user chose.
-// Every write replaces its target in one step, never leaving half a file.
+// Every file is written whole in one step, never leaving half a file, with
+// mode 0600 whatever the umask or the folder's own mode.
 #pragma once
 
 #include <chrono>
@@ -20,18 +21,21 @@ std::filesystem::path reports_folder();
 std::filesystem::path logs_folder();
 
 // Writes the bytes unchanged to draft_report_file_name(company, year) in the
-// reports folder (created when missing), replacing a file of that name.
+// reports folder (created when missing), replacing the earlier draft of that
+// company and year.
 Result<std::filesystem::path, ReportError> write_draft_report(std::string_view company,
                                                               std::string_view year,
                                                               std::string_view bytes);
 
 // Writes the payload unchanged to "errorlog-%Y%m%d-%H%M%S.json" (local time of
-// `now`) in the logs folder (created when missing), replacing a file of that name.
+// `now`) in the logs folder (created when missing); when that name is taken
+// (a second log in the same second), to "errorlog-... (2).json" and so on.
 Result<std::filesystem::path, ReportError> write_error_log(
     std::string_view payload,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
-// Writes the bytes to the path the user chose, replacing a file there.
+// Writes the bytes to the path the user chose, replacing a file there (the
+// save dialog has asked the user first).
 Result<void, ReportError> write_audit_pdf(const std::filesystem::path& path,
                                           std::string_view bytes);
 
