@@ -2,9 +2,9 @@
 // wrap, in the same run: auth_list_users over 1,000 users against opening the
 // database, running the same query and closing it; and greet, the bare cost of
 // a dispatch, against that same raw query. Each figure is the median of many
-// calls; each ratio is printed beside its limit. The operation alone and the
-// writing of its answer are shown too, so a ratio over the limit says where
-// the time goes.
+// calls, the pieces timed side by side in each round; each ratio is printed
+// beside its limit. The operation alone and the writing of its answer are
+// shown too, so a ratio over the limit says where the time goes.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -111,12 +111,11 @@ int main() {
       raw_list_users(db_path);
       invoke(dispatcher, "auth_list_users", "{}");
     }
-    double raw = median_micros(kRuns, [&] { raw_list_users(db_path); });
-    double listed_users = median_micros(kRuns, [&] { invoke(dispatcher, "auth_list_users", "{}"); });
-    double greet = median_micros(20 * kRuns, [&] { invoke(dispatcher, "greet", R"({"name":"Bench"})"); });
-    double operation = median_micros(kRuns, [&] { (void)orv::auth::list_users(); });
     const auto users = orv::auth::list_users().value();
-    double writing = median_micros(kRuns, [&] { (void)orv::records::to_json_text(users); });
+    const auto [raw, listed_users, operation, writing] = orv::bench::medians_side_by_side(
+        kRuns, [&] { raw_list_users(db_path); }, [&] { invoke(dispatcher, "auth_list_users", "{}"); },
+        [&] { (void)orv::auth::list_users(); }, [&] { (void)orv::records::to_json_text(users); });
+    double greet = median_micros(20 * kRuns, [&] { invoke(dispatcher, "greet", R"({"name":"Bench"})"); });
 
     std::printf("Command round trips, median of %d calls (%d users)\n", kRuns, kUsers);
     std::printf("%-44s %10.1f us\n", "raw SQLite: open, query, read rows, close", raw);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,32 @@ double median_micros(int runs, F&& work) {
   }
   std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
   return times[runs / 2];
+}
+
+// The medians of several pieces of work timed side by side: each run times
+// every piece once, one after the other, so that a busy machine slows them
+// alike rather than whichever happened to be measured during a burst.
+template <class... F>
+std::array<double, sizeof...(F)> medians_side_by_side(int runs, F&&... work) {
+  std::array<std::vector<double>, sizeof...(F)> times;
+  for (auto& t : times) t.reserve(runs);
+  for (int i = 0; i < runs; ++i) {
+    std::size_t at = 0;
+    (
+        [&] {
+          auto start = std::chrono::steady_clock::now();
+          work();
+          times[at++].push_back(
+              std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }(),
+        ...);
+  }
+  std::array<double, sizeof...(F)> medians{};
+  for (std::size_t k = 0; k < times.size(); ++k) {
+    std::nth_element(times[k].begin(), times[k].begin() + runs / 2, times[k].end());
+    medians[k] = times[k][runs / 2];
+  }
+  return medians;
 }
 
 inline void print_ratio(const char* what, double value, double reference, double limit) {

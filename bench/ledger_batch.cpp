@@ -2,9 +2,9 @@
 // wraps, in the same run: 100,000 rows validated (validate_malaysian_batch)
 // and saved (save_validated_batch) from their JSON texts, handed over as a
 // transport hands them, against a prepared INSERT run over the same rows in
-// one transaction. Prints the rows per second of each, their ratio beside its
-// limit, and the most memory either command adds beside three times the
-// batch's JSON text.
+// one transaction. Prints the rows per second of each round, the median
+// ratio of three rounds beside its limit, and the most memory either command
+// adds beside three times the batch's JSON text.
 #include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -33,6 +33,9 @@ using orv::records::RawRecord;
 constexpr double kRatioLimit = 2.0;
 constexpr double kMemoryLimitTimesText = 3.0;
 constexpr int kRows = 100'000;
+// Rounds, each on fresh ledgers: the median ratio holds up when the machine
+// is busy in one of them.
+constexpr int kRounds = 3;
 
 // The benchmark's data folder, with the ledgers inside it too.
 std::filesystem::path make_data_folder() {
@@ -147,13 +150,40 @@ Clock::duration raw_insert(const std::filesystem::path& path, const std::vector<
 }
 
 // The save's body as the page sends it: the report's records and findings.
-std::string save_body_from(const std::string& report) {
+std::string save_body_from(const std::string& report, const std::string& company) {
   const auto records_at = report.find("\"records\":") + 10;
   const auto findings_at = report.find(",\"missing_fields\":");
   const auto findings_end = report.find(",\"can_proceed\":");
-  return R"({"company":"Bench Trading","year":"2025","records":)" +
+  return R"({"company":")" + company + R"(","year":"2025","records":)" +
          report.substr(records_at, findings_at - records_at) + ",\"findings\":" +
          report.substr(findings_at + 18, findings_end - findings_at - 18) + "}";
+}
+
+// One round: the batch validated and saved through the dispatcher into a
+// fresh ledger, and the raw insert into another, one after the other.
+struct Round {
+  Measured validate, save;
+  Clock::duration raw{};
+  std::string saved;
+};
+
+Round run_round(orv::app::Dispatcher& dispatcher, int round, const std::vector<RawRecord>& rows,
+                std::string validate_body) {
+  const std::string company = "Bench Trading " + std::to_string(round);
+  invoke(dispatcher, "initialize_client_database", R"({"company":")" + company + R"(","year":"2025"})");
+  const auto raw_ledger = orv::storage::create_ledger_database("Raw Trading " + std::to_string(round), "2025");
+  if (!raw_ledger) fail(raw_ledger.error().display());
+
+  Round r;
+  orv::app::Answer checked;
+  r.validate = measure([&] { checked = invoke(dispatcher, "validate_malaysian_batch", std::move(validate_body)); });
+  std::string save_body = save_body_from(checked.json, company);
+  checked = {};
+  orv::app::Answer saved;
+  r.save = measure([&] { saved = invoke(dispatcher, "save_validated_batch", std::move(save_body)); });
+  r.saved = std::move(saved.json);
+  r.raw = raw_insert(*raw_ledger, rows);
+  return r;
 }
 
 }  // namespace
@@ -164,37 +194,37 @@ int main() {
   invoke(dispatcher, "auth_create_user",
          R"({"req":{"username":"admin","password":"bench-pw","displayName":"Admin","role":"admin"}})");
   invoke(dispatcher, "auth_login", R"({"username":"admin","password":"bench-pw"})");
-  invoke(dispatcher, "initialize_client_database", R"({"company":"Bench Trading","year":"2025"})");
-  const auto raw_ledger = orv::storage::create_ledger_database("Raw Trading", "2025");
-  if (!raw_ledger) fail(raw_ledger.error().display());
 
   const auto rows = make_rows();
-  std::string validate_body =
+  const std::string validate_body =
       R"({"profile":{"company_name":"Bench Trading Sdn. Bhd.","entity_type":"Sdn Bhd",)"
       R"("annual_turnover_cents":150000000,"total_assets_cents":90000000,"employee_count":12,)"
       R"("fye_date":"2025-12-31"},"records":)" +
       orv::records::to_json_text(rows) + "}";
   const double text_mb = validate_body.size() / 1e6;
 
-  orv::app::Answer checked;
-  const auto validate = measure([&] { checked = invoke(dispatcher, "validate_malaysian_batch", std::move(validate_body)); });
-  std::string save_body = save_body_from(checked.json);
-  checked = {};
-  orv::app::Answer saved;
-  const auto save = measure([&] { saved = invoke(dispatcher, "save_validated_batch", std::move(save_body)); });
-  const auto raw = raw_insert(*raw_ledger, rows);
-
-  const double dispatcher_rate = rows_per_second(validate.took + save.took);
-  const double raw_rate = rows_per_second(raw);
-  std::printf("batch: %d rows, JSON text %.1f MB; save answered %s\n", kRows, text_mb, saved.json.c_str());
-  std::printf("validate %.0f ms + save %.0f ms through the dispatcher: %.0f rows/s\n",
-              std::chrono::duration<double, std::milli>(validate.took).count(),
-              std::chrono::duration<double, std::milli>(save.took).count(), dispatcher_rate);
-  std::printf("raw prepared insert, one transaction: %.0f rows/s\n", raw_rate);
-  std::printf("ratio raw / dispatcher: %.2f (limit %.1f)\n", raw_rate / dispatcher_rate, kRatioLimit);
-  std::printf("peak memory added: validate %.1f MB, save %.1f MB (limit %.1f MB = %.0f x the JSON text)\n",
-              validate.added_kb / 1e3, save.added_kb / 1e3, kMemoryLimitTimesText * text_mb,
-              kMemoryLimitTimesText);
+  std::printf("batch: %d rows, JSON text %.1f MB\n", kRows, text_mb);
+  std::vector<double> ratios;
+  long validate_kb = 0, save_kb = 0;
+  for (int round = 1; round <= kRounds; ++round) {
+    const Round r = run_round(dispatcher, round, rows, validate_body);
+    const double dispatcher_rate = rows_per_second(r.validate.took + r.save.took);
+    const double raw_rate = rows_per_second(r.raw);
+    ratios.push_back(raw_rate / dispatcher_rate);
+    validate_kb = std::max(validate_kb, r.validate.added_kb);
+    save_kb = std::max(save_kb, r.save.added_kb);
+    std::printf("round %d: validate %.0f ms + save %.0f ms through the dispatcher: %.0f rows/s; "
+                "raw prepared insert, one transaction: %.0f rows/s; ratio %.2f; save answered %s\n",
+                round, std::chrono::duration<double, std::milli>(r.validate.took).count(),
+                std::chrono::duration<double, std::milli>(r.save.took).count(), dispatcher_rate, raw_rate,
+                ratios.back(), r.saved.c_str());
+  }
+  std::ranges::sort(ratios);
+  std::printf("ratio raw / dispatcher, median of %d rounds: %.2f (limit %.1f)\n", kRounds, ratios[kRounds / 2],
+              kRatioLimit);
+  std::printf("peak memory added, the most of any round: validate %.1f MB, save %.1f MB "
+              "(limit %.1f MB = %.0f x the JSON text)\n",
+              validate_kb / 1e3, save_kb / 1e3, kMemoryLimitTimesText * text_mb, kMemoryLimitTimesText);
   std::filesystem::remove_all(root);
   return 0;
 }

@@ -2,9 +2,9 @@
 // beside the raw SQLite work it wraps in the same run: open the database, run
 // the same query, read every row into a record, close. Called by an admin
 // (no scope to look up) and by an accountant of the firm (its firms looked up
-// and every row checked). Each figure is the median of many calls, each ratio
-// printed beside its limit; the operation alone and the writing of the answer
-// show where the time goes.
+// and every row checked). Each figure is the median of many calls, the pieces
+// timed side by side in each round, each ratio printed beside its limit; the
+// operation alone and the writing of the answer show where the time goes.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -26,7 +26,6 @@
 namespace {
 
 using orv::bench::invoke;
-using orv::bench::median_micros;
 using orv::bench::require;
 constexpr double kLimit = 1.5;
 constexpr int kClients = 10000;
@@ -105,6 +104,11 @@ int main() {
   {
     orv::app::Dispatcher dispatcher(orv::app::Services{});
     fill_practice(dispatcher, db_path);
+    // The accountant signs in on a dispatcher of its own, so both callers are
+    // timed side by side.
+    orv::app::Dispatcher staff_dispatcher(orv::app::Services{});
+    require(invoke(staff_dispatcher, "auth_login", R"({"username":"accountant","password":"bench-pw"})"),
+            "auth_login");
     const std::string body = R"({"firmId":1})";
 
     auto answer = invoke(dispatcher, "eng_list_clients", body);
@@ -119,14 +123,13 @@ int main() {
     for (int i = 0; i < 5; ++i) {
       raw_list_clients(db_path);
       invoke(dispatcher, "eng_list_clients", body);
+      invoke(staff_dispatcher, "eng_list_clients", body);
     }
-    double raw = median_micros(kRuns, [&] { raw_list_clients(db_path); });
-    double as_admin = median_micros(kRuns, [&] { invoke(dispatcher, "eng_list_clients", body); });
-    double operation = median_micros(kRuns, [&] { (void)orv::engagements::list_clients(1); });
     const auto clients = orv::engagements::list_clients(1).value();
-    double writing = median_micros(kRuns, [&] { (void)orv::records::to_json_text(clients); });
-    require(invoke(dispatcher, "auth_login", R"({"username":"accountant","password":"bench-pw"})"), "auth_login");
-    double as_accountant = median_micros(kRuns, [&] { invoke(dispatcher, "eng_list_clients", body); });
+    const auto [raw, as_admin, as_accountant, operation, writing] = orv::bench::medians_side_by_side(
+        kRuns, [&] { raw_list_clients(db_path); }, [&] { invoke(dispatcher, "eng_list_clients", body); },
+        [&] { invoke(staff_dispatcher, "eng_list_clients", body); },
+        [&] { (void)orv::engagements::list_clients(1); }, [&] { (void)orv::records::to_json_text(clients); });
 
     std::printf("eng_list_clients, median of %d calls (%d clients in one firm)\n", kRuns, kClients);
     std::printf("%-48s %10.1f us\n", "raw SQLite: open, query, read rows, close", raw);

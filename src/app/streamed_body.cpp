@@ -82,9 +82,19 @@ std::size_t expected_elements(const std::vector<std::pair<std::string_view, std:
   return 0;
 }
 
-// Sorts by key bytes and keeps the last of a repeated key.
+// Sorts by key bytes and keeps the last of a repeated key. A record's handful
+// of members is sorted in place, without the buffer a stable sort allocates.
 void normalize(ObjectMembers& members) {
-  std::ranges::stable_sort(members, {}, &ObjectMembers::value_type::first);
+  constexpr std::size_t kSortInPlace = 32;
+  if (members.size() <= kSortInPlace) {
+    for (std::size_t i = 1; i < members.size(); ++i) {
+      for (std::size_t j = i; j > 0 && members[j].first < members[j - 1].first; --j) {
+        std::swap(members[j], members[j - 1]);
+      }
+    }
+  } else {
+    std::ranges::stable_sort(members, {}, &ObjectMembers::value_type::first);
+  }
   auto last = members.begin();
   for (auto it = members.begin(); it != members.end(); ++it) {
     auto next = std::next(it);

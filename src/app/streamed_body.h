@@ -39,7 +39,8 @@ class ListSink {
   virtual void expect(std::size_t elements, std::size_t body_size) = 0;
   // False once an element has failed: the elements behind it are not read.
   virtual bool wants_more() const = 0;
-  virtual void object_element(const ObjectMembers& members) = 0;
+  // An object element's members, which the sink may take.
+  virtual void object_element(ObjectMembers& members) = 0;
   // An element that is not an object (an array, or a value of another type).
   virtual void other_element(const nlohmann::json& element) = 0;
 };
@@ -71,7 +72,7 @@ class RecordListSink final : public ListSink {
     records_.reserve(std::min(elements, 2 * body_size / sizeof(R)));
   }
   bool wants_more() const override { return !error_; }
-  void object_element(const ObjectMembers& members) override { take(records::read_object_members<R>(members)); }
+  void object_element(ObjectMembers& members) override { take(records::read_object_members<R>(members)); }
   void other_element(const nlohmann::json& element) override { take(records::read_as<R>(element)); }
 
   Seen seen() const { return seen_; }

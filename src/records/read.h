@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -116,20 +117,9 @@ template <RecordType R>
 class ObjectFormReader {
  public:
   // False once a member has failed; its text is then the reading's error.
-  bool member(std::string_view key, const nlohmann::json& value) {
-    for_each_field<R>([&](auto index, const auto& f) {
-      if (f.key != key) return true;
-      seen_[index] = true;
-      auto v = read(value, Tag<member_of<decltype(f)>>{});
-      if (v) {
-        out_.*f.member = std::move(*v);
-      } else {
-        error_ = std::move(v.error());
-      }
-      return false;
-    });
-    return !error_;
-  }
+  bool member(std::string_view key, const nlohmann::json& value) { return take(key, value); }
+  // The same, taking a text value's bytes rather than copying them.
+  bool member(std::string_view key, nlohmann::json&& value) { return take(key, value); }
 
   ReadResult<R> finish() && {
     if (error_) return unexpected(std::move(*error_));
@@ -144,6 +134,33 @@ class ObjectFormReader {
   }
 
  private:
+  template <class V>
+  bool take(std::string_view key, V& value) {
+    for_each_field<R>([&](auto index, const auto& f) {
+      if (f.key != key) return true;
+      seen_[index] = true;
+      auto v = read_member<member_of<decltype(f)>>(value);
+      if (v) {
+        out_.*f.member = std::move(*v);
+      } else {
+        error_ = std::move(v.error());
+      }
+      return false;
+    });
+    return !error_;
+  }
+
+  // A text member of a value that is let go is moved, not copied; anything
+  // else (and every failure) reads as usual.
+  template <class M, class V>
+  static ReadResult<M> read_member(V& value) {
+    if constexpr (!std::is_const_v<V> && (std::is_same_v<M, std::string> ||
+                                          std::is_same_v<M, std::optional<std::string>>)) {
+      if (value.is_string()) return M(std::move(value.template get_ref<std::string&>()));
+    }
+    return read(std::as_const(value), Tag<M>{});
+  }
+
   R out_{};
   std::array<bool, field_count_v<R>> seen_{};
   std::optional<std::string> error_;
@@ -199,12 +216,13 @@ ReadResult<R> read(const nlohmann::json& value, Tag<R>) {
 }
 
 // A record from an object's members already in ascending key order, the last
-// of a repeated key kept (see ObjectMembers in the streamed body reader).
+// of a repeated key kept (see ObjectMembers in the streamed body reader). The
+// members' values are let go: their texts move into the record.
 template <RecordType R>
-ReadResult<R> read_object_members(const std::vector<std::pair<std::string, nlohmann::json>>& members) {
+ReadResult<R> read_object_members(std::vector<std::pair<std::string, nlohmann::json>>& members) {
   detail::ObjectFormReader<R> reader;
-  for (const auto& [key, value] : members) {
-    if (!reader.member(key, value)) break;
+  for (auto& [key, value] : members) {
+    if (!reader.member(key, std::move(value))) break;
   }
   return std::move(reader).finish();
 }
