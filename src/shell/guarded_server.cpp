@@ -18,9 +18,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using httplib::Server;
 
-// How long a refused request's unread body is drained before the connection
-// closes, so the client can read the refusal rather than a reset.
+// After a refusal the answer goes out and the write side is shut; a little of
+// the unread body is then read and dropped, so that a client still sending
+// (most send the whole body before reading) meets the close only after the
+// answer has reached it. Bounded in bytes as well as in time: a body is never
+// read at the speed its client can send it.
 constexpr auto kLingerOnRefusal = std::chrono::milliseconds(250);
+constexpr std::size_t kDrainOnRefusal = 64 * 1024;
 constexpr auto kStopCheck = std::chrono::milliseconds(200);
 
 // Waits until the socket is ready for `events` or the deadline passes.
@@ -93,13 +97,17 @@ class GuardedStream final : public httplib::Stream {
     send_all(kAnswer.data(), kAnswer.size());
   }
 
-  // Closes the socket; after a refusal, the unread body is drained for a
-  // moment first.
+  // Closes the socket; after a refusal, a little of the unread body is
+  // dropped first.
   void close(bool linger) {
     if (linger) {
       ::shutdown(fd_, SHUT_WR);
       const auto until = Clock::now() + kLingerOnRefusal;
-      while (wait_until(fd_, POLLIN, until) && ::recv(fd_, buffer_, sizeof buffer_, 0) > 0) {
+      std::size_t dropped = 0;
+      ssize_t got = 0;
+      while (dropped < kDrainOnRefusal && wait_until(fd_, POLLIN, until) &&
+             (got = ::recv(fd_, buffer_, std::min(sizeof buffer_, kDrainOnRefusal - dropped), 0)) > 0) {
+        dropped += static_cast<std::size_t>(got);
       }
     }
     ::shutdown(fd_, SHUT_RDWR);

@@ -114,11 +114,13 @@ TEST_F(GuardedServerTest, ARefusedRequestsBodyIsNeverRead) {
   const std::string answer = client.read_for(2s);
   EXPECT_EQ(RawClient::status_of(answer), 403) << answer;
   EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
-  // The server closes rather than read a gigabyte.
-  bool closed = false;
+  // The server closes rather than read the gigabyte: the client gets no
+  // further than the socket buffers between the two hold (a few MiB), however
+  // fast either side runs.
+  int chunks_taken = 0;
   const std::string chunk(1 << 20, 'x');
-  for (int i = 0; i < 1000 && !closed; ++i) closed = !client.send(chunk);
-  EXPECT_TRUE(closed);
+  while (chunks_taken < 1000 && client.send(chunk)) ++chunks_taken;
+  EXPECT_LT(chunks_taken, 64);
   EXPECT_EQ(bodies_read_, 0);
 }
 
