@@ -12,8 +12,9 @@
 //     client trickling a line at a time gains nothing;
 //   - a request is admitted or refused (Host, token, declared length) once its
 //     head is in and before a byte of its body is read; a refused request is
-//     answered and its connection closed, its body unread (a body must state
-//     its length: an admitted request without one is answered 411);
+//     answered and its connection closed, its body unread but for at most
+//     64 KiB dropped on the way (a body must state its length: an admitted
+//     request without one is answered 411);
 //   - the workers run only requests that are wholly in, one connection's
 //     requests one after another.
 #pragma once
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>

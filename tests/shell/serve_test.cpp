@@ -205,6 +205,8 @@ TEST_F(ServeTest, RefusesFromTheHeadBeforeReadingABody) {
       {"token, no length", greet + host + token, 411},
       {"another method", "PUT /ipc/greet HTTP/1.1\r\n" + host + token + two_gib, 404},
       {"a post elsewhere", "POST /index.html HTTP/1.1\r\n" + host + token + two_gib, 404},
+      {"a page load with a body", "GET / HTTP/1.1\r\n" + host + two_gib, 400},
+      {"a page load with a chunked body", "GET / HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n", 400},
       {"a head of 200 lines", "GET / HTTP/1.1\r\n" + host + [] {
          std::string lines;
          for (int i = 0; i < 200; ++i) lines += "X-Pad-" + std::to_string(i) + ": x\r\n";
