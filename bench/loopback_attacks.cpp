@@ -135,7 +135,7 @@ Figures measure_greets(const orv::bench::ServeChild& server, Clock::duration spa
 }
 
 void print(const char* what, const Figures& f, int reopened) {
-  std::printf("  %-48s p99 %8.1f ms  slowest %8.1f ms  (limit %.0f ms; %d calls, %d failed, %d sockets reopened)\n",
+  std::printf("  %-52s p99 %8.1f ms  slowest %8.1f ms  (limit %.0f ms; %d calls, %d failed, %d sockets reopened)\n",
               what, f.p99_ms, f.max_ms, kLimitMs, f.calls, f.failed, reopened);
 }
 

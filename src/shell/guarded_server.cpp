@@ -5,6 +5,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/mman.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace orv::shell {
 namespace {
@@ -34,7 +36,6 @@ constexpr auto kLingerOnRefusal = 250ms;
 constexpr std::size_t kDrainOnRefusal = 64 * 1024;
 constexpr auto kStopCheck = 200ms;
 constexpr std::size_t kHeadRead = 16 * 1024;
-constexpr std::size_t kBodyChunk = 256 * 1024;  // a worker frees each as it reads on
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::string_view kHeadTooLarge =
@@ -82,6 +83,35 @@ struct Screening {
   std::uint64_t body_length = 0;
 };
 
+// A part of a body, mapped on its own: it goes back to the system as soon as
+// the route has read it, so a large body is never held twice (here and as
+// the route's own copy).
+class BodyBlock {
+ public:
+  static constexpr std::size_t kSize = 1024 * 1024;
+
+  BodyBlock() {
+    void* mapped = ::mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    data_ = mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
+  }
+  BodyBlock(BodyBlock&& other) noexcept : data_(std::exchange(other.data_, nullptr)), size_(other.size_) {}
+  BodyBlock& operator=(BodyBlock&&) = delete;
+  BodyBlock(const BodyBlock&) = delete;
+  ~BodyBlock() {
+    if (data_) ::munmap(data_, kSize);
+  }
+
+  bool mapped() const { return data_ != nullptr; }
+  char* free_space() { return data_ + size_; }
+  std::size_t room() const { return kSize - size_; }
+  void filled(std::size_t bytes) { size_ += bytes; }
+  std::string_view bytes() const { return {data_, size_}; }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 }  // namespace
 
 struct GuardedServer::Connection {
@@ -108,6 +138,12 @@ struct GuardedServer::Connection {
     deadline = Clock::now() + kLingerOnRefusal;
     dropped = 0;
   }
+  // Room for more of the body; null when there is no memory for it.
+  BodyBlock* body_room() {
+    if (body.empty() || body.back().room() == 0) body.emplace_back();
+    return body.back().mapped() ? &body.back() : nullptr;
+  }
+
   // The request is over: what follows in `received` is the next one.
   void forget_request() {
     head.clear();
@@ -130,7 +166,7 @@ struct GuardedServer::Connection {
   std::size_t scanned = 0;  // of `received`, the whole lines already counted
   std::size_t lines = 0;
   std::string head;
-  std::deque<std::string> body;
+  std::deque<BodyBlock> body;
   std::uint64_t body_length = 0;
   std::uint64_t body_received = 0;
   bool body_cut = false;  // its time ran out before the whole body came
@@ -171,11 +207,11 @@ class HeldRequestStream final : public httplib::Stream {
       read_failed_ = true;  // past the end: the body was cut short
       return -1;
     }
-    std::string& chunk = c_.body.front();
-    const size_t n = std::min(size, chunk.size() - body_at_);
-    std::memcpy(ptr, chunk.data() + body_at_, n);
+    const std::string_view block = c_.body.front().bytes();
+    const size_t n = std::min(size, block.size() - body_at_);
+    std::memcpy(ptr, block.data() + body_at_, n);
     body_at_ += n;
-    if (body_at_ == chunk.size()) {
+    if (body_at_ == block.size()) {
       c_.body.pop_front();
       body_at_ = 0;
     }
@@ -418,13 +454,14 @@ GuardedServer::Next GuardedServer::on_readable(Connection& c) {
     return c.dropped < kDrainOnRefusal ? Next::Keep : Next::Close;
   }
   if (c.phase == Phase::Body) {
-    std::string chunk(std::min<std::uint64_t>(kBodyChunk, c.body_length - c.body_received), '\0');
-    const ssize_t got = ::recv(c.fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
+    BodyBlock* block = c.body_room();
+    if (!block) return Next::Close;
+    const auto wanted = std::min<std::uint64_t>(block->room(), c.body_length - c.body_received);
+    const ssize_t got = ::recv(c.fd, block->free_space(), static_cast<std::size_t>(wanted), MSG_DONTWAIT);
     if (would_block(got)) return Next::Keep;
     if (got <= 0) return Next::Close;
-    chunk.resize(static_cast<std::size_t>(got));
-    c.body_received += chunk.size();
-    c.body.push_back(std::move(chunk));
+    block->filled(static_cast<std::size_t>(got));
+    c.body_received += static_cast<std::uint64_t>(got);
     return c.body_received == c.body_length ? Next::Run : Next::Keep;
   }
   // Idle or Head: never more than one byte past the head's bound is held.
@@ -487,7 +524,10 @@ GuardedServer::Next GuardedServer::screen(Connection& c) {
   c.body_length = screened.body_length;
   const std::size_t arrived = static_cast<std::size_t>(std::min<std::uint64_t>(c.received.size(), c.body_length));
   if (arrived > 0) {
-    c.body.push_back(c.received.substr(0, arrived));
+    BodyBlock* block = c.body_room();  // the head's bound keeps this within one block
+    if (!block) return Next::Close;
+    std::memcpy(block->free_space(), c.received.data(), arrived);
+    block->filled(arrived);
     c.received.erase(0, arrived);
     c.body_received = arrived;
   }
