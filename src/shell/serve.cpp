@@ -119,7 +119,13 @@ class Server {
   // commands carry a body, with the token and a stated length within the cap.
   HandlerResponse admit(const httplib::Request& req, httplib::Response& res) const {
     if (!host_allowed(req)) return refuse(res, 403, "requests must be addressed to this server");
-    if (req.method == "GET" || req.method == "HEAD") return HandlerResponse::Unhandled;
+    if (req.method == "GET" || req.method == "HEAD") {
+      // A page load needs no body; none is held for one.
+      if (req.has_header("Transfer-Encoding") || req.get_header_value<std::uint64_t>("Content-Length") > 0) {
+        return refuse(res, 400, "only commands carry a body");
+      }
+      return HandlerResponse::Unhandled;
+    }
     if (req.method != "POST" || !req.path.starts_with("/ipc/")) return refuse(res, 404, "not found");
     if (!same_token(req.get_header_value(kTokenHeader), token_)) return refuse(res, 403, "missing or wrong token");
     if (req.has_header("Transfer-Encoding") || !req.has_header("Content-Length")) {

@@ -13,8 +13,8 @@
 //
 // Every refusal is decided from the request's head, before its body is read:
 // 403 for a Host other than this server or a missing or wrong token, 411 for
-// a body of no stated length, 413 for one over the cap, 431 for a head over
-// its bounds. The first line on stdout, flushed at once, is
+// a body of no stated length, 413 for one over the cap, 400 for a page load
+// with a body, 431 for a head over its bounds. The first line on stdout, flushed at once, is
 //   ORVELLINE_SERVE http://127.0.0.1:<port>/?token=<token>
 #pragma once
 

@@ -1,6 +1,8 @@
 // The loopback server's guard against hostile peers, with short limits: heads
 // over their bounds, a client trickling its head, refusals that leave the body
-// unread, and idle connections beside a working one.
+// unread, idle and stalled connections beside a working one; and the requests
+// it reads for cpp-httplib arriving whole: several in one send, a body after
+// "100 Continue", a body cut short.
 #include "shell/guarded_server.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +25,7 @@ using test::RawClient;
 class GuardedServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const ConnectionLimits limits{.max_head_bytes = 1024,
-                                  .max_head_lines = 8,
-                                  .request_read = 600ms,
-                                  .idle = 600ms,
-                                  .write_stall = 1000ms,
-                                  .requests_per_connection = 100,
-                                  .workers = 4};
-    server_ = std::make_unique<GuardedServer>(limits, [this](const httplib::Request& req, httplib::Response& res) {
+    server_ = std::make_unique<GuardedServer>(limits_, [this](const httplib::Request& req, httplib::Response& res) {
       if (req.has_header("X-Refuse")) {
         res.status = 403;
         return httplib::Server::HandlerResponse::Handled;
@@ -56,6 +51,13 @@ class GuardedServerTest : public ::testing::Test {
     return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
   }
 
+  ConnectionLimits limits_{.max_head_bytes = 1024,
+                           .max_head_lines = 8,
+                           .request_read = 600ms,
+                           .idle = 600ms,
+                           .write_stall = 1000ms,
+                           .requests_per_connection = 100,
+                           .workers = 4};
   std::unique_ptr<GuardedServer> server_;
   std::thread listener_;
   int port_ = 0;
@@ -114,11 +116,13 @@ TEST_F(GuardedServerTest, ARefusedRequestsBodyIsNeverRead) {
   const std::string answer = client.read_for(2s);
   EXPECT_EQ(RawClient::status_of(answer), 403) << answer;
   EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
-  // The server closes rather than read a gigabyte.
-  bool closed = false;
+  // The server closes rather than read the gigabyte: the client gets no
+  // further than the socket buffers between the two hold (a few MiB), however
+  // fast either side runs.
+  int chunks_taken = 0;
   const std::string chunk(1 << 20, 'x');
-  for (int i = 0; i < 1000 && !closed; ++i) closed = !client.send(chunk);
-  EXPECT_TRUE(closed);
+  while (chunks_taken < 1000 && client.send(chunk)) ++chunks_taken;
+  EXPECT_LT(chunks_taken, 64);
   EXPECT_EQ(bodies_read_, 0);
 }
 
@@ -137,6 +141,84 @@ TEST_F(GuardedServerTest, IdleConnectionsLeaveOthersAnsweredAndEachRequestHasIts
   const std::string echoed = working.read_response(1000ms);
   EXPECT_EQ(RawClient::status_of(echoed), 200) << echoed;
   EXPECT_TRUE(echoed.ends_with("hello")) << echoed;
+}
+
+TEST_F(GuardedServerTest, RequestsSentTogetherAreAnsweredInTurn) {
+  RawClient client(port_);
+  ASSERT_TRUE(client.connected());
+  client.send(get("/ping") + "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\nhello" + get("/ping"));
+  // All three, then the close of the idle connection.
+  const std::string answers = client.read_for(5s);
+  size_t answered = 0;
+  for (size_t at = answers.find("HTTP/1.1 200"); at != std::string::npos; at = answers.find("HTTP/1.1 200", at + 1)) {
+    ++answered;
+  }
+  EXPECT_EQ(answered, 3u) << answers;
+  const size_t first = answers.find("pong");
+  const size_t second = answers.find("hello", first);
+  EXPECT_NE(answers.find("pong", second), std::string::npos) << answers;
+}
+
+TEST_F(GuardedServerTest, AnAdmittedBodyComesAfterOneContinueAndMustStateItsLength) {
+  RawClient waiting(port_);
+  waiting.send("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n");
+  EXPECT_EQ(waiting.read_response(2s), "HTTP/1.1 100 Continue\r\n\r\n");
+  waiting.send("hello");
+  const std::string echoed = waiting.read_response(2s);
+  EXPECT_EQ(RawClient::status_of(echoed), 200) << echoed;
+  EXPECT_TRUE(echoed.ends_with("hello")) << echoed;
+
+  RawClient chunked(port_);
+  chunked.send("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n");
+  EXPECT_EQ(RawClient::status_of(chunked.read_for(2s)), 411);
+  EXPECT_EQ(bodies_read_, 1);
+}
+
+TEST_F(GuardedServerTest, ABodyCutShortByItsDeadlineIsAnsweredAndClosed) {
+  RawClient client(port_);
+  client.send("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 10\r\n\r\nhello");
+  // The route is never run on half a body.
+  const std::string answer = client.read_for(3s);
+  EXPECT_EQ(RawClient::status_of(answer), 400) << answer;
+  EXPECT_TRUE(client.closed_by_server());
+  EXPECT_EQ(bodies_read_, 0);
+}
+
+// Long deadlines: whatever the machine's speed, none runs out while a test
+// looks at the held sockets.
+class GuardedServerHeldSocketsTest : public GuardedServerTest {
+ protected:
+  GuardedServerHeldSocketsTest() {
+    limits_.request_read = 60s;
+    limits_.idle = 60s;
+  }
+};
+
+TEST_F(GuardedServerHeldSocketsTest, SocketsHoldingBackTheirRequestsHoldNoWorker) {
+  // Four workers; eight sockets stopped in their heads and eight in admitted
+  // bodies.
+  std::vector<RawClient> held;
+  for (int i = 0; i < 8; ++i) {
+    held.emplace_back(port_);
+    held.back().send("GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: 1");
+    held.emplace_back(port_);
+    held.back().send("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\nhel");
+  }
+  for (int i = 0; i < 3; ++i) {
+    RawClient working(port_);
+    working.send(get("/ping"));
+    const std::string answer = working.read_response(30s);
+    EXPECT_TRUE(answer.ends_with("pong")) << answer;
+  }
+  for (auto& client : held) {
+    EXPECT_EQ(client.read_for(0ms), "");
+    EXPECT_FALSE(client.closed_by_server());
+  }
+  // Each goes on when its client does.
+  held[1].send(std::string(97, 'x'));
+  const std::string echoed = held[1].read_response(30s);
+  EXPECT_EQ(RawClient::status_of(echoed), 200) << echoed;
+  EXPECT_EQ(bodies_read_, 1);
 }
 
 }  // namespace

@@ -205,6 +205,8 @@ TEST_F(ServeTest, RefusesFromTheHeadBeforeReadingABody) {
       {"token, no length", greet + host + token, 411},
       {"another method", "PUT /ipc/greet HTTP/1.1\r\n" + host + token + two_gib, 404},
       {"a post elsewhere", "POST /index.html HTTP/1.1\r\n" + host + token + two_gib, 404},
+      {"a page load with a body", "GET / HTTP/1.1\r\n" + host + two_gib, 400},
+      {"a page load with a chunked body", "GET / HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n", 400},
       {"a head of 200 lines", "GET / HTTP/1.1\r\n" + host + [] {
          std::string lines;
          for (int i = 0; i < 200; ++i) lines += "X-Pad-" + std::to_string(i) + ": x\r\n";
@@ -259,6 +261,41 @@ TEST_F(ServeTest, SlowAndIdleClientsLeaveOthersAnswered) {
   }
   done = true;
   trickle.join();
+}
+
+TEST_F(ServeTest, SocketsThatHoldBackTheirRequestsHoldUpNoCommand) {
+  // Far more sockets than the server runs requests at once, each stopped
+  // part-way; their time (10 s) is far from out when a command is answered.
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n";
+  struct Attack {
+    const char* name;
+    std::string sent;  // and then nothing more
+  };
+  const Attack attacks[] = {
+      {"heads trickled without a token", "POST /ipc/greet HTTP/1.1\r\n" + host + "X-Slow: 1"},
+      {"promised bodies held back",
+       "POST /ipc/greet HTTP/1.1\r\n" + host + "X-Orvelline-Token: " + token_ +
+           "\r\nContent-Length: 1048576\r\n\r\n{\"name\":"},
+  };
+  constexpr int kSockets = 200;
+  for (const auto& attack : attacks) {
+    SCOPED_TRACE(attack.name);
+    std::vector<test::RawClient> held;
+    for (int i = 0; i < kSockets; ++i) {
+      held.emplace_back(port_);
+      ASSERT_TRUE(held.back().connected());
+      ASSERT_TRUE(held.back().send(attack.sent));
+    }
+    auto greeting = post("/ipc/greet", R"({"name":"Ana"})", with_token());
+    ASSERT_TRUE(greeting) << httplib::to_string(greeting.error());
+    EXPECT_EQ(greeting->status, 200);
+    // Every held socket is still waited on: none answered, none closed.
+    int still_held = 0;
+    for (auto& client : held) {
+      if (client.read_for(std::chrono::milliseconds(0)).empty() && !client.closed_by_server()) ++still_held;
+    }
+    EXPECT_EQ(still_held, kSockets);
+  }
 }
 
 TEST_F(ServeTest, OnlyAPageLoadWithTheTokenSignsOut) {
