@@ -148,7 +148,7 @@ TEST_F(FileCommands, SavedFilesArePrivateWhateverTheUmask) {
     return answer.ok ? fs::path(nlohmann::json::parse(answer.json).get<std::string>()) : fs::path();
   };
   const auto report_args = nlohmann::json{{"company", "Acme"}, {"year", "2025"}, {"bytes", bytes_json(kPdf)}}.dump();
-  sign_in();
+  sign_in("accountant");
   for (const mode_t mask : {mode_t{0}, mode_t{022}}) {
     SCOPED_TRACE(::testing::Message() << "umask " << mask);
     const auto root = sandbox.root() / ("umask-" + std::to_string(mask));

@@ -162,8 +162,9 @@ TEST_F(PagePaths, AFileOutsideIsReadAndOneBesideTheDataFoldersToo) {
       EXPECT_TRUE(answer.ok) << answer.json;
     }
   }
-  // Each of the four commands that store a document stored each file once.
-  EXPECT_EQ(documents(), 8);
+  // Each of the four commands that store a document took each file; the second
+  // intake of the same bytes finds them already on file and stores nothing again.
+  EXPECT_EQ(documents(), 6);
 }
 
 TEST_F(PagePaths, ANulInThePathIsRefused) {
