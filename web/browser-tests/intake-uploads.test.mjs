@@ -214,8 +214,11 @@ describe('bulk intake uploads against the back end', () => {
     const secretaryFiles = [await fixture('Beta Annual Return 2025.pdf'), await fixture('Beta Board Resolution.pdf')];
     await serve.dialogs.answer(secretaryFiles);
     const asked = sentOf('sec_compliance_status').length;
+    // The readiness is read again once the upload has answered, beside its status.
+    answered = readiness();
     await page.getByRole('button', { name: 'Choose files (multi-select)' }).click();
     await statusBox().getByText('Intake complete: 2 document(s) registered.', { exact: true }).waitFor();
+    await answered;
     assert.deepEqual(sentOf('sec_compliance_status').slice(asked), [{ clientId: null }]);
     const session = region('Last upload session');
     const loginPending =
