@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/page_paths.h"
 #include "app/scope.h"
+#include "modules/auth/auth_db.h"
 #include "modules/engagements/client_hint.h"
 #include "modules/engagements/clients.h"
 #include "modules/engagements/documents.h"
@@ -27,11 +28,14 @@ using OptionalText = std::optional<std::string>;
 
 ClientRef ref_of(const Client& client) { return {client.id, client.firmId}; }
 
-// Staff other than an admin see only the clients of their firms.
+// Staff other than an admin see only the clients of their firms, looked up on
+// the listing's connection. Should the database not open, the lookup and the
+// listing each open it and report the failure as their own.
 Result<std::vector<Client>, std::string> list_clients(Call& call, OptionalId firm) {
-  auto scope = CallerScope::of(call);
+  auto conn = auth::open_auth_db();
+  auto scope = conn ? CallerScope::of(call, *conn) : CallerScope::of(call);
   if (!scope) return unexpected(std::move(scope.error()));
-  auto clients = engagements::list_clients(firm);
+  auto clients = conn ? engagements::fetch_clients(*conn, firm) : engagements::list_clients(firm);
   if (!clients) return unexpected(clients.error().display());
   keep_reached(*scope, *clients, ref_of);
   return std::move(*clients);

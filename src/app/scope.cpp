@@ -42,7 +42,9 @@ bool is_company_mark(MarkKind kind) { return kind == MarkKind::LedgerCompany || 
 
 }  // namespace
 
-Result<CallerScope, std::string> CallerScope::of(const SignedInUser& user) {
+Result<CallerScope, std::string> CallerScope::of(const SignedInUser& user) { return of_user(user, nullptr); }
+
+Result<CallerScope, std::string> CallerScope::of_user(const SignedInUser& user, db::Connection* conn) {
   CallerScope scope;
   if (user.role == "admin") return scope;
   if (user.role == "client") {
@@ -52,7 +54,7 @@ Result<CallerScope, std::string> CallerScope::of(const SignedInUser& user) {
     if (own->client) scope.own_client_ = own->client->id;
     return scope;
   }
-  auto firms = auth::list_user_firms(user.user_id);
+  auto firms = conn ? auth::fetch_user_firms(*conn, user.user_id) : auth::list_user_firms(user.user_id);
   if (!firms) return unexpected(firms.error().display());
   scope.kind_ = Kind::Firms;
   for (const auto& firm : *firms) scope.firms_.push_back(firm.id);
@@ -62,6 +64,11 @@ Result<CallerScope, std::string> CallerScope::of(const SignedInUser& user) {
 Result<CallerScope, std::string> CallerScope::of(const Call& call) {
   if (!call.user()) return unexpected(refusal::sign_in_first());
   return of(*call.user());
+}
+
+Result<CallerScope, std::string> CallerScope::of(const Call& call, db::Connection& conn) {
+  if (!call.user()) return unexpected(refusal::sign_in_first());
+  return of_user(*call.user(), &conn);
 }
 
 bool CallerScope::reaches(const ClientRef& client) const {

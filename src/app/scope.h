@@ -16,6 +16,7 @@
 #include "app/marks.h"
 #include "app/session.h"
 #include "core/result.h"
+#include "db/sqlite.h"
 
 namespace orv::app {
 
@@ -31,6 +32,8 @@ class CallerScope {
   static Result<CallerScope, std::string> of(const SignedInUser& user);
   // The scope of the call's signed-in user; "sign in first" without one.
   static Result<CallerScope, std::string> of(const Call& call);
+  // The same, looking a staff user's firms up on the caller's connection.
+  static Result<CallerScope, std::string> of(const Call& call, db::Connection& conn);
 
   bool reaches_all() const { return kind_ == Kind::All; }
   bool reaches(const ClientRef& client) const;
@@ -42,6 +45,9 @@ class CallerScope {
   std::string refusal(std::int64_t client_id) const;
 
  private:
+  // Without a connection, the staff lookup opens its own.
+  static Result<CallerScope, std::string> of_user(const SignedInUser& user, db::Connection* conn);
+
   enum class Kind { All, Firms, OwnClient };
   Kind kind_ = Kind::All;
   std::vector<std::int64_t> firms_;

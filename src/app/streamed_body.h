@@ -72,7 +72,13 @@ class RecordListSink final : public ListSink {
     records_.reserve(std::min(elements, 2 * body_size / sizeof(R)));
   }
   bool wants_more() const override { return !error_; }
-  void object_element(ObjectMembers& members) override { take(records::read_object_members<R>(members)); }
+  // Read in its place in the list rather than moved there.
+  void object_element(ObjectMembers& members) override {
+    if (auto error = records::read_object_members(members, records_.emplace_back())) {
+      records_.pop_back();
+      error_ = std::move(*error);
+    }
+  }
   void other_element(const nlohmann::json& element) override { take(records::read_as<R>(element)); }
 
   Seen seen() const { return seen_; }

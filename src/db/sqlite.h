@@ -121,7 +121,11 @@ class Statement {
   DbResult<void> run();
   DbResult<void> reset();
 
-  bool is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+  // The stored type of a column: SQLITE_INTEGER, SQLITE_TEXT, SQLITE_NULL ...
+  int type_at(int column) const { return sqlite3_column_type(stmt_, column); }
+  // The column's value as it is stored, read with sqlite3_value_*.
+  sqlite3_value* value_at(int column) const { return sqlite3_column_value(stmt_, column); }
+  bool is_null(int column) const { return type_at(column) == SQLITE_NULL; }
   std::int64_t get_int(int column) const { return sqlite3_column_int64(stmt_, column); }
   double get_double(int column) const { return sqlite3_column_double(stmt_, column); }
   std::string get_text(int column) const;
@@ -137,12 +141,13 @@ class Statement {
   DbResult<std::string> text_at(int column) const;
   DbResult<std::optional<std::int64_t>> opt_int_at(int column) const;
   DbResult<std::optional<std::string>> opt_text_at(int column) const;
+  // The error of those reads for the column's value.
+  DbError invalid_column_type(int column) const;
 
  private:
   friend class Connection;
   Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
   void note_bind(int rc);
-  DbError invalid_column_type(int column) const;
   sqlite3_stmt* stmt_ = nullptr;
   sqlite3* db_ = nullptr;
   int bind_error_ = SQLITE_OK;
@@ -158,23 +163,53 @@ class CheckedRow {
  public:
   explicit CheckedRow(const Statement& row) : row_(row) {}
 
-  std::int64_t integer(int column) { return keep(row_.int_at(column)); }
-  std::string text(int column) { return keep(row_.text_at(column)); }
-  std::optional<std::int64_t> opt_integer(int column) { return keep(row_.opt_int_at(column)); }
-  std::optional<std::string> opt_text(int column) { return keep(row_.opt_text_at(column)); }
+  // Each column is fetched once and its type checked on the fetched value,
+  // without a DbResult per read: listings read thousands of rows and every
+  // column goes through here. Connections are opened without a mutex and
+  // used by one thread, so the fetched value needs no protecting.
+  std::int64_t integer(int column) {
+    sqlite3_value* value = row_.value_at(column);
+    if (sqlite3_value_type(value) == SQLITE_INTEGER) return sqlite3_value_int64(value);
+    fail(column);
+    return 0;
+  }
+  std::string text(int column) {
+    sqlite3_value* value = row_.value_at(column);
+    if (sqlite3_value_type(value) == SQLITE_TEXT) return text_of(value);
+    fail(column);
+    return {};
+  }
+  std::optional<std::int64_t> opt_integer(int column) {
+    sqlite3_value* value = row_.value_at(column);
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL) return std::nullopt;
+    if (type == SQLITE_INTEGER) return sqlite3_value_int64(value);
+    fail(column);
+    return std::nullopt;
+  }
+  std::optional<std::string> opt_text(int column) {
+    sqlite3_value* value = row_.value_at(column);
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL) return std::nullopt;
+    if (type == SQLITE_TEXT) return text_of(value);
+    fail(column);
+    return std::nullopt;
+  }
 
   template <class T>
-  DbResult<T> done(T value) {
+  DbResult<std::remove_cvref_t<T>> done(T&& value) {
     if (error_) return unexpected(std::move(*error_));
-    return value;
+    return DbResult<std::remove_cvref_t<T>>(std::forward<T>(value));
   }
 
  private:
-  template <class T>
-  T keep(DbResult<T> value) {
-    if (value) return std::move(*value);
-    if (!error_) error_ = std::move(value.error());
-    return T{};
+  static std::string text_of(sqlite3_value* value) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_value_bytes(value))) : std::string();
+  }
+  // The first wrong type is the row's error.
+  void fail(int column) {
+    if (!error_) error_ = row_.invalid_column_type(column);
   }
 
   const Statement& row_;
@@ -243,9 +278,15 @@ auto query_all(Connection& conn, std::string_view sql, Read&& read, const Args&.
     auto row = stmt->step();
     if (!row) return unexpected(row.error());
     if (!*row) break;
-    auto value = detail::read_row(read, static_cast<const Statement&>(*stmt));
-    if (!value) return unexpected(std::move(value.error()));
-    rows.push_back(std::move(*value));
+    // Each row goes straight from the reader into the vector.
+    using Answer = std::invoke_result_t<Read&, const Statement&>;
+    if constexpr (std::is_same_v<Answer, detail::RowType<Read>>) {
+      rows.push_back(read(static_cast<const Statement&>(*stmt)));
+    } else {
+      auto value = read(static_cast<const Statement&>(*stmt));
+      if (!value) return unexpected(std::move(value.error()));
+      rows.push_back(std::move(*value));
+    }
   }
   return rows;
 }

@@ -112,25 +112,29 @@ using member_of = typename std::remove_cvref_t<F>::member_type;
 // Object form: members in ascending key order (the order nlohmann::json holds
 // them), unknown keys skipped, the first failing member ends the reading;
 // then the first required field without a member, in declared order. Fed one
-// member at a time, so a streamed object reads exactly like a parsed one.
+// member at a time, so a streamed object reads exactly like a parsed one. The
+// fields are read into a value-initialised record of the caller's, so that a
+// streamed list's record is read in its place.
 template <RecordType R>
 class ObjectFormReader {
  public:
+  explicit ObjectFormReader(R& out) : out_(out) {}
+
   // False once a member has failed; its text is then the reading's error.
   bool member(std::string_view key, const nlohmann::json& value) { return take(key, value); }
   // The same, taking a text value's bytes rather than copying them.
   bool member(std::string_view key, nlohmann::json&& value) { return take(key, value); }
 
-  ReadResult<R> finish() && {
-    if (error_) return unexpected(std::move(*error_));
+  // The reading's error, if any.
+  std::optional<std::string> finish() && {
+    if (error_) return std::move(error_);
     std::optional<std::string> missing;
     for_each_field<R>([&](auto index, const auto& f) {
       if (seen_[index] || is_optional_v<member_of<decltype(f)>>) return true;
       missing = missing_field(f.key);
       return false;
     });
-    if (missing) return unexpected(std::move(*missing));
-    return std::move(out_);
+    return missing;
   }
 
  private:
@@ -161,18 +165,20 @@ class ObjectFormReader {
     return read(std::as_const(value), Tag<M>{});
   }
 
-  R out_{};
+  R& out_;
   std::array<bool, field_count_v<R>> seen_{};
   std::optional<std::string> error_;
 };
 
 template <RecordType R>
 ReadResult<R> read_object_form(const nlohmann::json& object) {
-  ObjectFormReader<R> reader;
+  R out{};
+  ObjectFormReader<R> reader(out);
   for (auto it = object.begin(); it != object.end(); ++it) {
     if (!reader.member(it.key(), it.value())) break;
   }
-  return std::move(reader).finish();
+  if (auto error = std::move(reader).finish()) return unexpected(std::move(*error));
+  return out;
 }
 
 // Array form: element i is field i. A field without its element fails with
@@ -216,11 +222,13 @@ ReadResult<R> read(const nlohmann::json& value, Tag<R>) {
 }
 
 // A record from an object's members already in ascending key order, the last
-// of a repeated key kept (see ObjectMembers in the streamed body reader). The
+// of a repeated key kept (see ObjectMembers in the streamed body reader), read
+// into `out`, a value-initialised record: the reading's error, if any. The
 // members' values are let go: their texts move into the record.
 template <RecordType R>
-ReadResult<R> read_object_members(std::vector<std::pair<std::string, nlohmann::json>>& members) {
-  detail::ObjectFormReader<R> reader;
+std::optional<std::string> read_object_members(std::vector<std::pair<std::string, nlohmann::json>>& members,
+                                               R& out) {
+  detail::ObjectFormReader<R> reader(out);
   for (auto& [key, value] : members) {
     if (!reader.member(key, std::move(value))) break;
   }

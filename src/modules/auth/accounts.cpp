@@ -147,7 +147,11 @@ Result<User, AuthError> get_user(db::Connection& conn, std::int64_t user_id) {
 Result<std::vector<Firm>, AuthError> list_user_firms(std::int64_t user_id) {
   auto conn = open_auth_db();
   if (!conn) return unexpected(conn.error());
-  auto firms = db::query_all(*conn,
+  return fetch_user_firms(*conn, user_id);
+}
+
+Result<std::vector<Firm>, AuthError> fetch_user_firms(db::Connection& conn, std::int64_t user_id) {
+  auto firms = db::query_all(conn,
                              "SELECT DISTINCT f.id, f.name, f.created_at FROM firms f WHERE f.id IN ("
                              "SELECT firm_id FROM firm_roles WHERE user_id = ?1 "
                              "UNION SELECT firm_id FROM users WHERE id = ?1 AND firm_id IS NOT NULL) "

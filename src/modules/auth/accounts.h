@@ -43,6 +43,8 @@ Result<User, AuthError> get_user(db::Connection& conn, std::int64_t user_id);
 // The firms of the user's firm roles together with the user's home firm, each
 // once, ordered by name. An unknown user has none.
 Result<std::vector<Firm>, AuthError> list_user_firms(std::int64_t user_id);
+// list_user_firms on the caller's connection.
+Result<std::vector<Firm>, AuthError> fetch_user_firms(db::Connection& conn, std::int64_t user_id);
 
 // The sign-in form of a username: trimmed (Unicode White_Space) and ASCII
 // lower-cased.

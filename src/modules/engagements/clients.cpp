@@ -56,10 +56,14 @@ Result<Client, EngagementError> load_client(std::int64_t client_id) {
 Result<std::vector<Client>, EngagementError> list_clients(std::optional<std::int64_t> firm_id) {
   auto conn = open_main_db();
   if (!conn) return unexpected(std::move(conn.error()));
+  return fetch_clients(*conn, firm_id);
+}
+
+Result<std::vector<Client>, EngagementError> fetch_clients(db::Connection& conn, std::optional<std::int64_t> firm_id) {
   auto clients =
-      firm_id ? db::query_all(*conn, fmt::format("SELECT {} FROM clients WHERE firm_id = ?1 ORDER BY name", kClientColumns),
+      firm_id ? db::query_all(conn, fmt::format("SELECT {} FROM clients WHERE firm_id = ?1 ORDER BY name", kClientColumns),
                               read_client_row, *firm_id)
-              : db::query_all(*conn, fmt::format("SELECT {} FROM clients ORDER BY name", kClientColumns),
+              : db::query_all(conn, fmt::format("SELECT {} FROM clients ORDER BY name", kClientColumns),
                               read_client_row);
   if (!clients) return unexpected(EngagementError::db(clients.error()));
   return std::move(*clients);

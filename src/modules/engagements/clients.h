@@ -35,6 +35,8 @@ Result<Client, EngagementError> load_client(std::int64_t client_id);
 
 // One firm's clients, or every client, by name in byte order.
 Result<std::vector<Client>, EngagementError> list_clients(std::optional<std::int64_t> firm_id);
+// list_clients on a connection the caller holds.
+Result<std::vector<Client>, EngagementError> fetch_clients(db::Connection& conn, std::optional<std::int64_t> firm_id);
 
 // A new, active client of an existing firm; the name is trimmed and required,
 // the optional particulars cleaned (blank is none). A name already used in
