@@ -3,7 +3,7 @@
 // and saved (save_validated_batch) from their JSON texts, handed over as a
 // transport hands them, against a prepared INSERT run over the same rows in
 // one transaction. Prints the rows per second of each round, the median
-// ratio of three rounds beside its limit, and the most memory either command
+// ratio of five rounds beside its limit, and the most memory either command
 // adds beside three times the batch's JSON text.
 #include <malloc.h>
 #include <sqlite3.h>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/dispatcher.h"
+#include "app/json_body.h"
 #include "dispatch_bench.h"
 #include "modules/storage/ledger_store.h"
 #include "records/ledger.h"
@@ -34,8 +35,8 @@ constexpr double kRatioLimit = 2.0;
 constexpr double kMemoryLimitTimesText = 3.0;
 constexpr int kRows = 100'000;
 // Rounds, each on fresh ledgers: the median ratio holds up when the machine
-// is busy in one of them.
-constexpr int kRounds = 3;
+// is busy in two of them (the first round also pays for first uses).
+constexpr int kRounds = 5;
 
 // The benchmark's data folder, with the ledgers inside it too.
 std::filesystem::path make_data_folder() {
@@ -47,6 +48,15 @@ std::filesystem::path make_data_folder() {
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "%s\n", what.c_str());
   std::exit(1);
+}
+
+// A body's text as a transport holds it: read into a buffer with
+// kBodyReadAhead bytes of room behind the text.
+std::string transport_text(std::string_view text) {
+  std::string held;
+  held.reserve(text.size() + orv::app::kBodyReadAhead);
+  held = text;
+  return held;
 }
 
 // As a transport hands a call over: the body's JSON text, read by the dispatcher.
@@ -168,16 +178,17 @@ struct Round {
 };
 
 Round run_round(orv::app::Dispatcher& dispatcher, int round, const std::vector<RawRecord>& rows,
-                std::string validate_body) {
+                const std::string& batch_body) {
   const std::string company = "Bench Trading " + std::to_string(round);
   invoke(dispatcher, "initialize_client_database", R"({"company":")" + company + R"(","year":"2025"})");
   const auto raw_ledger = orv::storage::create_ledger_database("Raw Trading " + std::to_string(round), "2025");
   if (!raw_ledger) fail(raw_ledger.error().display());
 
   Round r;
+  std::string validate_body = transport_text(batch_body);
   orv::app::Answer checked;
   r.validate = measure([&] { checked = invoke(dispatcher, "validate_malaysian_batch", std::move(validate_body)); });
-  std::string save_body = save_body_from(checked.json, company);
+  std::string save_body = transport_text(save_body_from(checked.json, company));
   checked = {};
   orv::app::Answer saved;
   r.save = measure([&] { saved = invoke(dispatcher, "save_validated_batch", std::move(save_body)); });

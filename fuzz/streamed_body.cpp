@@ -1,6 +1,7 @@
 // Differential fuzzing of the streamed reading of ledger batches: for any body
-// text, a command that reads its lists of records as they stream must answer
-// exactly what it answers for the same body parsed whole first.
+// text, a command that reads its lists of records as they stream (the quick
+// way for plain lists) must answer exactly what it answers for the same body
+// parsed whole first.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,11 @@ orv::app::Answer answer_of(orv::app::Dispatcher& dispatcher, orv::app::Body body
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static orv::app::Dispatcher dispatcher(orv::app::Services{}, batch_probe());
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const auto streamed = answer_of(dispatcher, orv::app::JsonText{text});
+  // Held as the transports hold a body: with room behind it.
+  std::string held;
+  held.reserve(size + orv::app::kBodyReadAhead);
+  held = text;
+  const auto streamed = answer_of(dispatcher, orv::app::JsonText{std::move(held)});
   auto parsed = orv::app::parse_json_body(text);
   orv::app::Answer expected;
   if (parsed) {

@@ -26,6 +26,11 @@ inline constexpr std::string_view kBodyTooLarge = "the command's arguments are t
 // values recursively, and no command takes anything near this deep.
 inline constexpr int kMaxBodyDepth = 256;
 
+// Room a transport leaves behind a body's text (reserved, never read as the
+// body): the quick reader of lists reads ahead that far, and otherwise reads a
+// copy of the text.
+inline constexpr std::size_t kBodyReadAhead = 64;
+
 inline constexpr std::string_view kBodyNotJson = "the command's arguments are not valid JSON";
 
 // The refusal of a body too large or too deep to parse, or nothing.

@@ -34,6 +34,7 @@
 #include "app/call.h"
 #include "app/marks.h"
 #include "app/streamed_body.h"
+#include "platform/large_buffers.h"
 #include "records/values.h"
 #include "records/write.h"
 
@@ -192,6 +193,12 @@ std::string error_text(const E& error) {
   }
 }
 
+// An answer's JSON text; a large one on huge pages.
+template <class T>
+std::string answer_text(const T& value) {
+  return records::to_json_text(value, [](std::string& text) { platform::prefer_huge_pages(text.data(), text.capacity()); });
+}
+
 // A command function's outcome as the answer's JSON text or error text.
 template <class R>
 Reply to_reply(R&& outcome) {
@@ -201,10 +208,10 @@ Reply to_reply(R&& outcome) {
     if constexpr (std::is_void_v<typename V::value_type>) {
       return std::string("null");
     } else {
-      return records::to_json_text(*outcome);
+      return answer_text(*outcome);
     }
   } else {
-    return records::to_json_text(outcome);
+    return answer_text(outcome);
   }
 }
 

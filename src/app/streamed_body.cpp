@@ -4,6 +4,7 @@
 
 #include "app/json_body.h"
 #include "app/json_value_builder.h"
+#include "app/plain_lists.h"
 
 namespace orv::app {
 namespace {
@@ -291,13 +292,39 @@ class Handler final : public nlohmann::json_sax<json> {
   Target target_ = Target::Nothing;
 };
 
-}  // namespace
-
-Result<json, std::string> read_streamed_body(std::string_view text, std::span<const StreamedList> lists) {
+Result<json, std::string> read_exactly(std::string_view text, std::span<const StreamedList> lists) {
   if (auto refused = refuse_before_parsing(text)) return unexpected(std::move(*refused));
   Handler handler(text, lists);
   if (!json::sax_parse(text, &handler)) return unexpected(std::string(kBodyNotJson));
   return handler.take_rest();
+}
+
+// The rest of a body whose lists `read_keys` were read the quick way (each
+// now `[]` in `rest`): its other lists and members, read exactly. Those lists
+// held only objects of plain members, so the body nests too deeply exactly
+// when the rest does: the rest alone is measured.
+Result<json, std::string> read_rest(std::string_view rest, std::span<const StreamedList> lists,
+                                    std::span<const std::string_view> read_keys) {
+  std::vector<StreamedList> others;
+  for (const auto& list : lists) {
+    if (std::ranges::find(read_keys, list.key) == read_keys.end()) others.push_back(list);
+  }
+  auto members = read_exactly(rest, others);
+  if (!members) return members;
+  if (members->is_object()) {
+    for (const auto key : read_keys) members->erase(std::string(key));
+  }
+  return members;
+}
+
+}  // namespace
+
+Result<json, std::string> read_streamed_body(const std::string& text, std::span<const StreamedList> lists) {
+  if (text.size() > kMaxBodyBytes) return unexpected(std::string(kBodyTooLarge));
+  if (!lists.empty()) {
+    if (auto read = read_plain_lists(text, lists)) return read_rest(read->rest, lists, read->keys);
+  }
+  return read_exactly(text, lists);
 }
 
 }  // namespace orv::app

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/result.h"
+#include "platform/large_buffers.h"
 #include "records/read.h"
 
 namespace orv::app {
@@ -43,6 +44,11 @@ class ListSink {
   virtual void object_element(ObjectMembers& members) = 0;
   // An element that is not an object (an array, or a value of another type).
   virtual void other_element(const nlohmann::json& element) = 0;
+  // An object element whose members are all plain, from the quick reading:
+  // false when it does not read that way (see records::read_plain_members).
+  virtual bool plain_element(std::span<const records::PlainMember> members) = 0;
+  // Back to never seen, holding nothing: a quick reading that gave up.
+  virtual void clear() = 0;
 };
 
 struct StreamedList {
@@ -52,8 +58,10 @@ struct StreamedList {
 
 // Every top-level member that was not streamed (a list key whose value is not
 // an array stays here), or null when the body is not an object. Fails with the
-// texts of parse_json_body.
-Result<nlohmann::json, std::string> read_streamed_body(std::string_view text, std::span<const StreamedList> lists);
+// texts of parse_json_body. Lists of plain records are read the quick way
+// first (see plain_lists.h), in place when the text has kBodyReadAhead bytes
+// of room behind it.
+Result<nlohmann::json, std::string> read_streamed_body(const std::string& text, std::span<const StreamedList> lists);
 
 // A list of records read as it streams: the records, or the first element's
 // reading error, as records::read of the whole array would give them.
@@ -70,6 +78,7 @@ class RecordListSink final : public ListSink {
   void expect(std::size_t elements, std::size_t body_size) override {
     // A crafted body (commas only) must not reserve more than its own size twice over.
     records_.reserve(std::min(elements, 2 * body_size / sizeof(R)));
+    platform::prefer_huge_pages(records_.data(), records_.capacity() * sizeof(R));
   }
   bool wants_more() const override { return !error_; }
   // Read in its place in the list rather than moved there.
@@ -80,6 +89,16 @@ class RecordListSink final : public ListSink {
     }
   }
   void other_element(const nlohmann::json& element) override { take(records::read_as<R>(element)); }
+  bool plain_element(std::span<const records::PlainMember> members) override {
+    if (records::read_plain_members(members, records_.emplace_back())) return true;
+    records_.pop_back();
+    return false;
+  }
+  void clear() override {
+    records_ = {};
+    error_.reset();
+    seen_ = Seen::No;
+  }
 
   Seen seen() const { return seen_; }
   // Only for a list seen as an array.

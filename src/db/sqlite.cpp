@@ -70,12 +70,16 @@ Statement& Statement::bind(int index, double value) {
   return *this;
 }
 
-Statement& Statement::bind(int index, std::string_view value) {
+Statement& Statement::bind_text(int index, std::string_view value, sqlite3_destructor_type lifetime) {
   // An empty view may carry no pointer at all, which SQLite would store as NULL.
   const char* data = value.data() ? value.data() : "";
-  note_bind(sqlite3_bind_text64(stmt_, index, data, value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+  note_bind(sqlite3_bind_text64(stmt_, index, data, value.size(), lifetime, SQLITE_UTF8));
   return *this;
 }
+
+Statement& Statement::bind(int index, std::string_view value) { return bind_text(index, value, SQLITE_TRANSIENT); }
+
+Statement& Statement::bind(int index, KeptText value) { return bind_text(index, value.text, SQLITE_STATIC); }
 
 Statement& Statement::bind(int index, Null) {
   note_bind(sqlite3_bind_null(stmt_, index));

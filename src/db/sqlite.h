@@ -75,6 +75,19 @@ class Connection {
 
 using Null = std::nullopt_t;
 
+// Text whose bytes the caller keeps alive and unchanged until the statement
+// has run and been reset: bound without SQLite taking a copy of it.
+struct KeptText {
+  std::string_view text;
+};
+inline KeptText kept(const std::string& text) { return {text}; }
+KeptText kept(std::string&&) = delete;  // a temporary is gone before the statement runs
+inline std::optional<KeptText> kept(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return KeptText{*text};
+}
+std::optional<KeptText> kept(std::optional<std::string>&&) = delete;
+
 class Statement {
  public:
   Statement(const Statement&) = delete;
@@ -100,6 +113,7 @@ class Statement {
   Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
   Statement& bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value ? 1 : 0)); }
   Statement& bind(int index, Null);
+  Statement& bind(int index, KeptText value);
   Statement& bind_blob(int index, std::string_view bytes);
   template <class T>
   Statement& bind(int index, const std::optional<T>& value) {
@@ -148,6 +162,7 @@ class Statement {
   friend class Connection;
   Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
   void note_bind(int rc);
+  Statement& bind_text(int index, std::string_view value, sqlite3_destructor_type lifetime);
   sqlite3_stmt* stmt_ = nullptr;
   sqlite3* db_ = nullptr;
   int bind_error_ = SQLITE_OK;

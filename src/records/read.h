@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -233,6 +234,73 @@ std::optional<std::string> read_object_members(std::vector<std::pair<std::string
     if (!reader.member(key, std::move(value))) break;
   }
   return std::move(reader).finish();
+}
+
+// A member of an object as a quick reader of lists hands it over when its value
+// is plain: null, a text (escapes already resolved) or a whole number, held as
+// nlohmann holds a parsed one (signed when below zero, else unsigned).
+struct PlainValue {
+  enum class Kind { Null, Text, Signed, Unsigned };
+  Kind kind = Kind::Null;
+  std::string_view text;
+  std::int64_t signed_number = 0;
+  std::uint64_t unsigned_number = 0;
+};
+
+struct PlainMember {
+  std::string_view key;  // as written, without escapes
+  PlainValue value;
+};
+
+namespace detail {
+
+// The member's value when it reads without fail as the object form would read
+// it; nothing for a failure or a type this way does not take (the caller then
+// reads the body the exact way, which gives the failure its text).
+template <class M>
+std::optional<M> read_plain(const PlainValue& value) {
+  using Kind = PlainValue::Kind;
+  if constexpr (std::is_same_v<M, std::string>) {
+    if (value.kind == Kind::Text) return std::string(value.text);
+  } else if constexpr (is_optional_v<M>) {
+    if (value.kind == Kind::Null) return M{};
+    if (auto inner = read_plain<typename M::value_type>(value)) return M(std::move(*inner));
+  } else if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool>) {
+    if (value.kind == Kind::Signed || value.kind == Kind::Unsigned) {
+      const auto number = value.kind == Kind::Signed ? nlohmann::json(value.signed_number)
+                                                     : nlohmann::json(value.unsigned_number);
+      if (auto read_number = read(number, Tag<M>{})) return *read_number;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace detail
+
+// Reads an object's plain members into `out`, a value-initialised record, as
+// the object form reads them: unknown keys skipped, the last of a repeated key
+// kept. False when a member does not read or a required field is missing:
+// `out` is then partly filled, and the exact reading must give the answer.
+template <RecordType R>
+bool read_plain_members(std::span<const PlainMember> members, R& out) {
+  std::array<bool, field_count_v<R>> seen{};
+  for (const auto& member : members) {
+    bool read_it = true;
+    for_each_field<R>([&](auto index, const auto& f) {
+      if (f.key != member.key) return true;
+      auto v = detail::read_plain<detail::member_of<decltype(f)>>(member.value);
+      if (!v) {
+        read_it = false;
+      } else {
+        out.*f.member = std::move(*v);
+        seen[index] = true;
+      }
+      return false;
+    });
+    if (!read_it) return false;
+  }
+  return for_each_field<R>(
+      [&](auto index, const auto& f) { return seen[index] || is_optional_v<detail::member_of<decltype(f)>>; });
 }
 
 // Shorthand: read_as<std::int64_t>(value).

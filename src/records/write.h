@@ -145,14 +145,22 @@ void write_json(Out& out, const T& value) {
   }
 }
 
-template <class T>
-std::string to_json_text(const T& value) {
+// The same, calling `reserved(text)` once the text's room is reserved and
+// before a byte of it is written.
+template <class T, class OnReserved>
+std::string to_json_text(const T& value, OnReserved&& reserved) {
   JsonLength length;
   write_json(length, value);
   std::string out;
   out.reserve(length.size());
+  reserved(out);
   write_json(out, value);
   return out;
+}
+
+template <class T>
+std::string to_json_text(const T& value) {
+  return to_json_text(value, [](std::string&) {});
 }
 
 }  // namespace orv::records

@@ -122,11 +122,17 @@ std::optional<app::RawBytes> raw_bytes(JSCValue* value) {
   return raw;
 }
 
-// The JSON argument text (empty when the message carries none).
+// The JSON argument text (empty when the message carries none), with the
+// room the body readers read ahead into.
 std::string json_text(JSCValue* value) {
   if (!jsc_value_is_string(value)) return {};
   std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), g_free);
-  return text ? std::string(text.get()) : std::string();
+  if (!text) return {};
+  const std::string_view view(text.get());
+  std::string held;
+  held.reserve(view.size() + app::kBodyReadAhead);
+  held = view;
+  return held;
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ class Server {
   void call(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read_body) {
     // Admitted: the stated length is within the cap, so it is read whole at once.
     std::string text;
-    text.reserve(req.get_header_value<std::uint64_t>("Content-Length"));
+    text.reserve(req.get_header_value<std::uint64_t>("Content-Length") + app::kBodyReadAhead);
     const bool whole = read_body([&text](const char* data, size_t size) {
       text.append(data, size);
       return true;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/json_body.h"
+#include "app/plain_lists.h"
 #include "app/registry.h"
 #include "records/ledger.h"
 #include "support/dispatch_call.h"
@@ -85,12 +86,80 @@ TEST(StreamedBody, AnswersAsTheParsedBodyDoes) {
       "[" + kRow + "]", "5", "\"text\"", "null", "", "{", body("[" + kRow) , "{} {}", "[1,2",
       body("[" + std::string(300, '[') + std::string(300, ']') + "]"),
       body(R"([{"narration":"\ud800"}])"),
+      // Plain lists, read the quick way unless something in them is not plain.
+      body(" [ " + kRow + " , " + kRow + " ] ", " [ " + kFinding + " ] ") + " \n",
+      body(R"([{"invoice_num":"\u00e9\n\"\/","voucher_ref":"\ud83d\ude00","invoice_date":"d","entry_date":"e",)"
+           R"("amount_cents":-0,"tax_code":"SR","coa_account_code":"4000","narration":"陈氏贸易"}])"),
+      body(R"([{"invoice_num":"\udc00","voucher_ref":"","invoice_date":"d","entry_date":"e",)"
+           R"("amount_cents":1,"tax_code":"SR","coa_account_code":"4000","narration":"n"}])"),
+      body(R"([{"invoice_num":"I","voucher_ref":"","invoice_date":"d","entry_date":"e","amount_cents":1,)"
+           R"("tax_code":"SR","coa_account_code":"4000","narration":"n","lhdn_uuid":nullx}])"),
+      body(R"([{"invoice\u005fnum":"I","voucher_ref":"","invoice_date":"d","entry_date":"e","amount_cents":1,)"
+           R"("tax_code":"SR","coa_account_code":"4000","narration":"n"}])"),
+      R"({"company":"Acme","flag":true,"rec\u006frds":[)" + kRow + R"(],"findings":[]})",
+      body("[" + kRow + "]", R"([{"row_index":1,"invoice_num":"","missing_field_name":"m","compliance_reason":"r",)"
+                             R"("severity":"Warning","more":[1]}])"),
+      body("[" + kRow + "]", "[" + kFinding + "]", R"(,"flag":tru)"),
+      body("[" + kRow + "]") + " x",
+      body("[" + kRow + ",]"), body("[" + kRow + kRow + "]"), body("[" + kRow + ";" + kRow + "]"),
+      body(R"([{"invoice_num":"I",}])"), body(R"([{"invoice_num":"I" "voucher_ref":""}])"),
+      body(R"([{"amount_cents":01}])"), body(R"([{"amount_cents":1e2}])"), body(R"([{"amount_cents":1.0}])"),
+      body(R"([{"amount_cents":9223372036854775808}])"), body(R"([{"amount_cents":-9223372036854775809}])"),
+      body("[" + kRow + "]", R"([{"row_index":18446744073709551615,"invoice_num":"","missing_field_name":"m",)"
+                             R"("compliance_reason":"r","severity":"Warning"}])"),
+      body("[" + kRow + "]", R"([{"row_index":-0,"invoice_num":"","missing_field_name":"m",)"
+                             R"("compliance_reason":"r","severity":"Warning"}])"),
+      body("[\"a\x01\"]"), body("[{\"narration\":\"a\tb\"}]"), body("[{\"narration\":\"a\xff\"}]"),
+      body("[" + kRow + "]", "[" + kFinding + "]", ",\"deep\":" + std::string(300, '[') + std::string(300, ']')),
+      body("[" + kRow + "]", "[" + kFinding + "]", ",\"records\":[" + kRow + "]"),
   };
   test::DataSandbox sandbox;
   Dispatcher dispatcher(Services{}, batch_probe());
   for (const auto& text : bodies) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(test::call_body(dispatcher, "probe_batch", JsonText{text}), parsed_answer(dispatcher, text));
+    const auto expected = parsed_answer(dispatcher, text);
+    EXPECT_EQ(test::call_body(dispatcher, "probe_batch", JsonText{text}), expected);
+    // As the transports hold a body: with room behind it, read in place.
+    std::string held;
+    held.reserve(text.size() + kBodyReadAhead);
+    held = text;
+    EXPECT_EQ(test::call_body(dispatcher, "probe_batch", JsonText{std::move(held)}), expected);
+  }
+}
+
+// The quick way takes only lists it reads exactly as the exact way does, and
+// hands the rest of the body to the exact reading.
+TEST(StreamedBody, ReadsPlainListsQuicklyAndGivesUpOnAnythingElse) {
+  RecordListSink<RawRecord> rows;
+  RecordListSink<MissingFieldReport> findings;
+  const StreamedList lists[] = {{"records", &rows}, {"findings", &findings}};
+  const auto quick = [&](const std::string& text) { return read_plain_lists(text, lists); };
+
+  const auto read = quick(body(" [ " + kRow + "," + kRow + "]", "[" + kFinding + "]"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->rest, body(" []", "[]"));
+  EXPECT_EQ(read->keys, (std::vector<std::string_view>{"records", "findings"}));
+  auto row = records::read_as<RawRecord>(nlohmann::json::parse(kRow));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(std::move(rows).take_result(), (std::vector<RawRecord>{*row, *row}));
+  EXPECT_EQ(std::move(findings).take_result()->size(), 1u);
+  ASSERT_TRUE(quick(R"({"records":[],"company":"A"})"));
+
+  const std::vector<std::string> given_up = {
+      body(R"([{"invoice\u005fnum":"I"}])"),                                  // an escaped key
+      R"({"rec\u006frds":[],"records":[]})",                                  // an escaped list key
+      body(R"([{"narration":"n","extra":{}}])"),                              // a member that is no plain value
+      body(R"([{"narration":true}])"), body(R"([{"amount_cents":1.5}])"),     // other kinds of values
+      body("[" + kRow + "]", "[]", R"(,"records":[])"),                     // a list key twice
+      body("5"), body("[[1]]"), body("[" + kRow + ",null]"),                 // not a list of objects
+      body(R"([{"invoice_num":"I"}])"),                                       // a record that does not read
+      body("[\"a\x01\"]"), "{\"records\":[]", "[]", "{\"company\":\"A\"}",  // no JSON, no object, no list
+  };
+  for (const auto& text : given_up) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(quick(text));
+    EXPECT_EQ(rows.seen(), RecordListSink<RawRecord>::Seen::No);
+    EXPECT_EQ(findings.seen(), RecordListSink<MissingFieldReport>::Seen::No);
   }
 }
 

@@ -99,8 +99,11 @@ db::DbResult<void> insert_rows(db::Connection& conn, const std::vector<RawRecord
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
   if (!insert) return unexpected(insert.error());
   for (const auto& row : rows) {
-    insert->bind_all(row.invoice_num, row.voucher_ref, row.invoice_date, row.entry_date, row.amount_cents,
-                     row.tax_code, row.lhdn_uuid, row.sst_registration, row.coa_account_code, row.narration);
+    // The rows outlive each insert: SQLite reads their texts in place.
+    using db::kept;
+    insert->bind_all(kept(row.invoice_num), kept(row.voucher_ref), kept(row.invoice_date), kept(row.entry_date),
+                     row.amount_cents, kept(row.tax_code), kept(row.lhdn_uuid), kept(row.sst_registration),
+                     kept(row.coa_account_code), kept(row.narration));
     if (auto done = insert->run(); !done) return done;
     if (auto reset = insert->reset(); !reset) return reset;
   }
