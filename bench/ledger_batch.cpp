@@ -50,15 +50,6 @@ std::filesystem::path make_data_folder() {
   std::exit(1);
 }
 
-// A body's text as a transport holds it: read into a buffer with
-// kBodyReadAhead bytes of room behind the text.
-std::string transport_text(std::string_view text) {
-  std::string held;
-  held.reserve(text.size() + orv::app::kBodyReadAhead);
-  held = text;
-  return held;
-}
-
 // As a transport hands a call over: the body's JSON text, read by the dispatcher.
 orv::app::Answer invoke(orv::app::Dispatcher& dispatcher, const char* name, std::string text) {
   orv::app::Answer answer;
@@ -185,10 +176,11 @@ Round run_round(orv::app::Dispatcher& dispatcher, int round, const std::vector<R
   if (!raw_ledger) fail(raw_ledger.error().display());
 
   Round r;
-  std::string validate_body = transport_text(batch_body);
+  // Each body as a transport holds it: with the room behind it that the list reader reads ahead into.
+  std::string validate_body = orv::app::held_body_text(batch_body);
   orv::app::Answer checked;
   r.validate = measure([&] { checked = invoke(dispatcher, "validate_malaysian_batch", std::move(validate_body)); });
-  std::string save_body = transport_text(save_body_from(checked.json, company));
+  std::string save_body = orv::app::held_body_text(save_body_from(checked.json, company));
   checked = {};
   orv::app::Answer saved;
   r.save = measure([&] { saved = invoke(dispatcher, "save_validated_batch", std::move(save_body)); });

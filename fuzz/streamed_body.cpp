@@ -44,10 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static orv::app::Dispatcher dispatcher(orv::app::Services{}, batch_probe());
   const std::string text(reinterpret_cast<const char*>(data), size);
   // Held as the transports hold a body: with room behind it.
-  std::string held;
-  held.reserve(size + orv::app::kBodyReadAhead);
-  held = text;
-  const auto streamed = answer_of(dispatcher, orv::app::JsonText{std::move(held)});
+  const auto streamed = answer_of(dispatcher, orv::app::JsonText{orv::app::held_body_text(text)});
   auto parsed = orv::app::parse_json_body(text);
   orv::app::Answer expected;
   if (parsed) {

@@ -82,6 +82,13 @@ std::optional<std::string> refuse_before_parsing(std::string_view text) {
   return std::nullopt;
 }
 
+std::string held_body_text(std::string_view text) {
+  std::string held;
+  held.reserve(text.size() + kBodyReadAhead);
+  held = text;
+  return held;
+}
+
 Result<json, std::string> parse_json_body(std::string_view text) {
   if (auto refused = refuse_before_parsing(text)) return unexpected(std::move(*refused));
   JsonValueBuilder builder;

@@ -31,6 +31,9 @@ inline constexpr int kMaxBodyDepth = 256;
 // copy of the text.
 inline constexpr std::size_t kBodyReadAhead = 64;
 
+// A copy of a body's text with that room behind it.
+std::string held_body_text(std::string_view text);
+
 inline constexpr std::string_view kBodyNotJson = "the command's arguments are not valid JSON";
 
 // The refusal of a body too large or too deep to parse, or nothing.

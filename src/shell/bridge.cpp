@@ -127,12 +127,7 @@ std::optional<app::RawBytes> raw_bytes(JSCValue* value) {
 std::string json_text(JSCValue* value) {
   if (!jsc_value_is_string(value)) return {};
   std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), g_free);
-  if (!text) return {};
-  const std::string_view view(text.get());
-  std::string held;
-  held.reserve(view.size() + app::kBodyReadAhead);
-  held = view;
-  return held;
+  return text ? app::held_body_text(text.get()) : std::string();
 }
 
 }  // namespace

@@ -120,10 +120,7 @@ TEST(StreamedBody, AnswersAsTheParsedBodyDoes) {
     const auto expected = parsed_answer(dispatcher, text);
     EXPECT_EQ(test::call_body(dispatcher, "probe_batch", JsonText{text}), expected);
     // As the transports hold a body: with room behind it, read in place.
-    std::string held;
-    held.reserve(text.size() + kBodyReadAhead);
-    held = text;
-    EXPECT_EQ(test::call_body(dispatcher, "probe_batch", JsonText{std::move(held)}), expected);
+    EXPECT_EQ(test::call_body(dispatcher, "probe_batch", JsonText{held_body_text(text)}), expected);
   }
 }
 
