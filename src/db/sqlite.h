@@ -195,21 +195,9 @@ class CheckedRow {
     return {};
   }
   std::optional<std::int64_t> opt_integer(int column) {
-    sqlite3_value* value = row_.value_at(column);
-    const int type = sqlite3_value_type(value);
-    if (type == SQLITE_NULL) return std::nullopt;
-    if (type == SQLITE_INTEGER) return sqlite3_value_int64(value);
-    fail(column);
-    return std::nullopt;
+    return optional_of(column, SQLITE_INTEGER, [](sqlite3_value* value) { return sqlite3_value_int64(value); });
   }
-  std::optional<std::string> opt_text(int column) {
-    sqlite3_value* value = row_.value_at(column);
-    const int type = sqlite3_value_type(value);
-    if (type == SQLITE_NULL) return std::nullopt;
-    if (type == SQLITE_TEXT) return text_of(value);
-    fail(column);
-    return std::nullopt;
-  }
+  std::optional<std::string> opt_text(int column) { return optional_of(column, SQLITE_TEXT, text_of); }
 
   template <class T>
   DbResult<std::remove_cvref_t<T>> done(T&& value) {
@@ -218,6 +206,16 @@ class CheckedRow {
   }
 
  private:
+  // NULL is none; a value of type `wanted` is read by `read`; anything else fails.
+  template <class Read>
+  auto optional_of(int column, int wanted, Read read) -> std::optional<decltype(read(nullptr))> {
+    sqlite3_value* value = row_.value_at(column);
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL) return std::nullopt;
+    if (type == wanted) return read(value);
+    fail(column);
+    return std::nullopt;
+  }
   static std::string text_of(sqlite3_value* value) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
     return p ? std::string(p, static_cast<std::size_t>(sqlite3_value_bytes(value))) : std::string();
