@@ -220,6 +220,34 @@ describe('working area steps 4 and 5 against the back end', () => {
     await saveScreenshot(page, 'report-step-finalized', finalize);
   });
 
+  test('finalize after the documents changed to another year end assesses and names the workpaper for that year end', async () => {
+    const texts = workingDocuments({ company: COMPANY, period: '31 March 2026' });
+    await page.getByLabel('Working documents', { exact: true }).setInputFiles([
+      file('tb-2026.pdf', await pdfOf(texts.tbText)),
+      file('bs-2026.pdf', await pdfOf(texts.bsText)),
+      file('pl-2026.pdf', await pdfOf(texts.plText)),
+      file('gl-2026.pdf', await pdfOf(texts.glText)),
+    ]);
+    await main().getByLabel('Role of gl-2026.pdf').waitFor({ timeout: 60_000 });
+    for (const name of Object.keys(documents)) await main().getByLabel(`Role of ${name}.pdf`).selectOption('');
+
+    // No pre-check in between: finalize builds the package of the 2026
+    // documents itself, and the workpaper follows it, not the one shown.
+    const finalize = card('Finalize for auditor');
+    const packageFile = await outFile('package-2026.pdf');
+    const workpaperFile = await outFile('workpaper-2026.pdf');
+    await serve.dialogs.answer(packageFile, workpaperFile);
+    const assessed = page.waitForRequest(isIpc('evaluate_malaysian_compliance'));
+    await finalize.getByRole('button', { name: 'Finalize for auditor' }).click();
+    assert.equal((await assessed).postDataJSON().req.fye, '2026-03-31');
+    await finalize.getByText(`Workpaper: ${workpaperFile}`).waitFor();
+    assert.deepEqual((await serve.dialogs.asked()).slice(-2).map(({ suggestedName }) => suggestedName), [
+      'Sinar_Harapan_Trading_Sdn_Bhd-Financial-Statements-2026-final.pdf',
+      'Sinar_Harapan_Trading_Sdn_Bhd-Compliance-Assessment-2026.pdf',
+    ]);
+    await card('Gatekeeper verdict').getByText('Ready - all checks passed').waitFor();
+  });
+
   test('step 5 reads a draft-statements PDF, assesses it and saves the assessment', async () => {
     await stepButton(/5 · SME triage/).click();
     await main().getByRole('heading', { name: 'Step 5 · SME audit-exemption triage' }).waitFor();

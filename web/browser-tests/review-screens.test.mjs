@@ -16,10 +16,11 @@ describe('company situation and preview dashboard against the back end', () => {
   let sentOf;
   let intakeClient;
   let openIntake;
+  let fixture;
 
   before(async () => {
     session = await startIntakeSession();
-    ({ serve, page, ids, region, alertBox, statusBox, sentOf, intakeClient, openIntake } = session);
+    ({ serve, page, ids, region, alertBox, statusBox, sentOf, intakeClient, openIntake, fixture } = session);
   });
 
   afterEach(() => session.assertNoPageProblems());
@@ -106,6 +107,38 @@ describe('company situation and preview dashboard against the back end', () => {
     await panel.getByRole('button', { name: 'Release to auditor' }).click();
     await statusBox().getByText('Released "Alpha Sdn Bhd" to the auditor.', { exact: true }).waitFor();
     await panel.getByRole('button', { name: 'Released to auditor ✓' }).waitFor();
+
+    // A save held while an upload for the client reads its situation again
+    // (last, as the uploads complete the intake, which sets its deadlines):
+    // the read keeps the typed figures, the save is confirmed when it
+    // answers, and the next read shows what the back end holds.
+    const revenue = panel.getByLabel('Revenue (RM)', { exact: true });
+    const uploadFor = async (name) => {
+      await serve.dialogs.answer([await fixture(name)]);
+      const read = page.waitForResponse(isIpc('sit_preview'));
+      await page.getByRole('button', { name: 'Choose files (multi-select)' }).click();
+      await statusBox().getByText('Intake complete: 1 document(s) registered.', { exact: true }).waitFor();
+      assert.equal((await read).status(), 200);
+    };
+    await revenue.fill('125000');
+    const save = await holdCommand(page, 'sit_save_figures');
+    await panel.getByRole('button', { name: 'Save figures' }).click();
+    await save.seen;
+    await uploadFor('Alpha-EPF-Payroll-2025.pdf');
+    assert.deepEqual(sentOf('sit_preview').at(-1), { clientId: alphaId });
+    assert.equal(await revenue.inputValue(), '125000.00');
+    await save.release();
+    await statusBox().getByText('Financial figures saved.', { exact: true }).waitFor();
+    await panel.getByRole('button', { name: 'Save figures' }).waitFor();
+    assert.equal(sentOf('sit_save_figures').at(-1).req.figures.revenueCents, 12500000);
+    await saveScreenshot(page, 'company-situation-saved-during-read', panel);
+    const elsewhere = await serve.ipc('sit_save_figures', {
+      req: { clientId: alphaId, figures: { ...sentOf('sit_save_figures').at(-1).req.figures, revenueCents: 13000000 }, userId: ids.accountant },
+    });
+    assert.equal(elsewhere.status, 200, JSON.stringify(elsewhere.body));
+    await uploadFor('Alpha-Tax-CP204-2025.pdf');
+    await panel.getByText('RM 130,000.00', { exact: true }).waitFor();
+    assert.equal(await revenue.inputValue(), '130000.00');
     await page.getByRole('button', { name: 'Log out' }).click();
   });
 
@@ -145,6 +178,19 @@ describe('company situation and preview dashboard against the back end', () => {
     });
     await saveScreenshot(page, 'preview-dashboard-draft');
 
+    // The same client chosen again while a save runs: the save is confirmed.
+    await page.getByLabel('Review note').fill('Checked twice');
+    const held = await holdCommand(page, 'acc_save_review');
+    await page.getByRole('button', { name: 'Save draft' }).click();
+    await held.seen;
+    const reread = page.waitForResponse(isIpc('acc_preview'));
+    await listed('Beta Trading').click();
+    assert.equal((await reread).status(), 200);
+    await held.release();
+    await statusBox().getByText('Draft corrections saved.', { exact: true }).waitFor();
+    assert.equal(await page.getByLabel('Review note').inputValue(), 'Checked twice');
+    assert.equal(sentOf('acc_save_review').at(-1).req.note, 'Checked twice');
+
     // A save answered after another client was chosen: that client's preview
     // and the note typed for it stay.
     await page.getByLabel('Review note').fill('Awaiting signed FS');
@@ -175,6 +221,8 @@ describe('company situation and preview dashboard against the back end', () => {
     await listed('Alpha Sdn Bhd').click();
     await page.getByRole('heading', { name: 'Alpha Sdn Bhd', level: 3 }).waitFor();
     await listed('Beta Trading').click();
+    // Alpha's preview shows both chips too: Beta's answer first.
+    await page.getByRole('heading', { name: 'Beta Trading', level: 3 }).waitFor();
     await page.getByText('✓ Preview confirmed', { exact: true }).waitFor();
     await page.getByText('✓ Compliance validated', { exact: true }).waitFor();
     assert.equal(await taxItem.getAttribute('data-status'), 'compliant');

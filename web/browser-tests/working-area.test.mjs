@@ -184,12 +184,14 @@ describe('working area against the back end', () => {
     assert.equal(first[1].narration, 'Office supplies');
 
     // Fix, then save at once: the save waits for the fix's validation and
-    // writes the fixed rows.
+    // writes the fixed rows. A value typed in row 2 meanwhile is not part of
+    // them: it stays in its field after the answer, for its own fix.
     await main().getByLabel('Voucher Ref, row 1').fill('PV-77');
     const validation = await holdCommand(page, 'validate_malaysian_batch');
     await main().getByRole('button', { name: 'Fix row 1' }).click();
     const second = (await validation.seen).postDataJSON().records;
     assert.deepEqual(second.map(({ voucher_ref, narration: text }) => [voucher_ref, text]), [['PV-77', ''], ['PV-9', 'Office supplies']]);
+    await narration.fill('Office supplies (Q4)');
     const from = commands.length;
     await sidebar().getByRole('button', { name: 'Save to ledger' }).click();
     const waiting = sidebar().getByRole('button', { name: 'Waiting for validation…' });
@@ -203,6 +205,12 @@ describe('working area against the back end', () => {
     assert.deepEqual((await saved).postDataJSON().records.map(({ voucher_ref }) => voucher_ref), ['PV-77', 'PV-9']);
     assert.deepEqual(ledgerRows('Teguh_Sdn_Bhd_2025.db').map(({ voucher_ref, narration: text }) => [voucher_ref, text]),
       [['PV-77', ''], ['PV-9', 'Office supplies']]);
+    assert.equal(await narration.inputValue(), 'Office supplies (Q4)');
+    assert.equal(await main().getByLabel('Voucher Ref, row 1').inputValue(), 'PV-77');
+    await saveScreenshot(page, 'working-area-typed-kept', main().getByRole('region', { name: 'Ledger rows' }));
+    const third = await revalidating(() => main().getByRole('button', { name: 'Fix row 2' }).click());
+    assert.deepEqual(third.map(({ voucher_ref, narration: text }) => [voucher_ref, text]), [['PV-77', ''], ['PV-9', 'Office supplies (Q4)']]);
+    assert.equal(await narration.inputValue(), 'Office supplies (Q4)');
 
     // A fix whose validation fails: the grid shows rows no save may write
     // until a validation of them succeeds.

@@ -6,19 +6,24 @@
 // An answer reaches the screen only if what it answers is still what the
 // screen shows: `shows` is the key of that (a client id, the inputs), and a
 // run `for` another key is dropped when it ends (a failure is still logged).
+// A run is not replaced by a read the screen asks for meanwhile: the runner's
+// requests are a kind of their own.
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { errorText } from '../bridge/bridge.js';
 import { logError } from '../errorLog/store.js';
 import { createAnswerGate } from './answerGate.js';
 
+const RUN = 'run';
+
 // For answers that arrive outside the runner (a list read on choosing a
 // client, a validation): ask(key) before the call, holds(request) after it.
+// ask(key, kind) names another kind of request than a read.
 export function useAnswerGate(shows) {
   const shown = useRef(shows);
   shown.current = shows;
   const [gate] = useState(createAnswerGate);
   return useMemo(
-    () => ({ ask: (key) => gate.ask(key), holds: (request) => gate.holds(request, shown.current) }),
+    () => ({ ask: (key, kind) => gate.ask(key, kind), holds: (request) => gate.holds(request, shown.current) }),
     [gate],
   );
 }
@@ -66,7 +71,7 @@ export function useAction(sourceTag, shows) {
       const { refresh, apply } = options;
       if (running.current) return { ok: false, skipped: true };
       running.current = true;
-      const request = Object.hasOwn(options, 'for') ? gate.ask(options.for) : null;
+      const request = Object.hasOwn(options, 'for') ? gate.ask(options.for, RUN) : null;
       const current = () => request === null || gate.holds(request);
       setError('');
       setStatus('');

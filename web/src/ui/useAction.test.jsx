@@ -193,21 +193,39 @@ describe('action runner', () => {
     expect(runner.status).toBe('Draft corrections saved.');
   });
 
-  it('holds only the newest request, and only while its key is shown', async () => {
+  it('holds only the newest read, and only while its key is shown', async () => {
     const runner = await mountShowing([1, 'a']);
     const first = runner.ask([1, 'a']);
     const second = runner.ask([1, 'a']);
     expect([runner.holds(first), runner.holds(second)]).toEqual([false, true]);
     await userAction(() => runner.show([1, 'b']));
     expect(runner.holds(second)).toBe(false);
-    // A running call is answered stale once a newer request was asked.
+  });
+
+  it('confirms a run when the same key is read again while it runs, and the read holds too', async () => {
+    const runner = await mountShowing(7);
     const save = pending();
+    const applied = [];
     let outcome;
     await userAction(() => {
-      outcome = runner.run(save.call, 'Saved.', { for: [1, 'b'] });
+      outcome = runner.run(save.call, 'Financial figures saved.', { for: 7, apply: (value) => applied.push(value) });
     });
-    runner.ask([1, 'b']);
-    await userAction(() => save.resolve(1));
+    const read = runner.ask(7);
+    await userAction(() => save.resolve('saved situation'));
+    expect(await outcome).toEqual({ ok: true, value: 'saved situation' });
+    expect(runner.status).toBe('Financial figures saved.');
+    expect(applied).toEqual(['saved situation']);
+    expect(runner.holds(read)).toBe(true);
+
+    // Another client shown by the time the save answers: dropped as before.
+    const late = pending();
+    await userAction(() => {
+      outcome = runner.run(late.call, 'Financial figures saved.', { for: 7, apply: (value) => applied.push(value) });
+    });
+    await userAction(() => runner.show(8));
+    runner.ask(8);
+    await userAction(() => late.resolve('saved situation of 7'));
     expect(await outcome).toEqual({ ok: false, stale: true });
+    expect(applied).toEqual(['saved situation']);
   });
 });

@@ -171,6 +171,8 @@ export default function ReportStep({ profile, renderSidebar }) {
   // for them; so does finalize, which runs it.
   const busy = checking || finalizing.busy || output.busy;
 
+  // Everything finalize writes comes from the package it builds itself, never
+  // from the one shown before (`result`), which may be of other documents.
   const finalize = () =>
     finalizing.run(async () => {
       setFinalized({ package: '', workpaper: '' });
@@ -183,15 +185,16 @@ export default function ReportStep({ profile, renderSidebar }) {
         setChecking(false);
       }
       if (!results?.result?.ok) throw new Error(NOT_BUILT);
+      const { result: built, figures } = results;
       const outstanding = missingItems(checklistOf(firm, particulars));
       if (outstanding.length > 0) throw new Error(`Complete these particulars before finalising: ${outstanding.join(', ')}`);
 
-      const names = finalizeFileNames(results.result, profile);
-      const statements = await renderStatementsPdf(results.result, { firm });
-      const fye = workpaperFye(result, profile);
+      const names = finalizeFileNames(built, profile);
+      const statements = await renderStatementsPdf(built, { firm });
+      const fye = workpaperFye(built, profile);
       let workpaper = null;
-      if (results.figures && fye) {
-        const request = buildSmeRequestFromFigures({ figures: results.figures, fye, profile, result: results.result, particulars, options });
+      if (figures && fye) {
+        const request = buildSmeRequestFromFigures({ figures, fye, profile, result: built, particulars, options });
         const assessment = await assessSme(request);
         const cyYear = request.fye.slice(0, 4);
         workpaper = await renderSmeAssessmentPdf({

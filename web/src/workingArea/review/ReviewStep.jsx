@@ -5,7 +5,7 @@ import { logError } from '../../errorLog/store.js';
 import { PRIMARY_BUTTON, SECONDARY_BUTTON } from '../../ui/styles.js';
 import { useAnswerGate } from '../../ui/useAction.js';
 import FigureHintCard from '../FigureHintCard.jsx';
-import { applyFix, withEdit, withoutEdits, withPush } from './grid.js';
+import { applyFix, withEdit, withoutApplied, withoutEdits, withPush } from './grid.js';
 import ReviewGrid from './ReviewGrid.jsx';
 import {
   bannerText,
@@ -77,7 +77,8 @@ export default function ReviewStep({ profile, records, renderSidebar }) {
 
   // Only the answer to the latest request for the rows shown counts: a fix
   // made while an earlier validation runs must not be overwritten by that
-  // older answer.
+  // older answer. An answer clears only the edits its rows carry: a value
+  // typed meanwhile, or in a row not fixed yet, waits for its own fix.
   const validate = useCallback(
     async (batch) => {
       const request = validations.ask(batch);
@@ -90,7 +91,7 @@ export default function ReviewStep({ profile, records, renderSidebar }) {
         setValidatedRows(batch);
         setPersistError((shown) => (shown.startsWith(NOT_VALIDATED) ? '' : shown));
         setDeadlines(answer.deadlines);
-        setEdits(new Map());
+        setEdits((current) => withoutApplied(current, batch));
         setLastValidated(new Date().toLocaleTimeString());
       } catch (failure) {
         if (!validations.holds(request)) return;

@@ -33,6 +33,28 @@ export function withoutEdits(edits, invoice) {
   return next;
 }
 
+// The edits the rows do not carry yet: a pending value that every row of its
+// invoice number holds was applied by a fix and goes; a value typed since,
+// or in a row not fixed, stays.
+export function withoutApplied(edits, rows) {
+  if (edits.size === 0) return edits;
+  const open = new Map();
+  for (const row of rows) {
+    const pending = edits.get(row.invoice_num);
+    if (!pending) continue;
+    const fields = open.get(row.invoice_num) ?? new Set();
+    for (const [field, value] of Object.entries(pending)) if (row[field] !== value) fields.add(field);
+    open.set(row.invoice_num, fields);
+  }
+  const next = new Map();
+  for (const [invoice, fields] of open) {
+    const pending = edits.get(invoice);
+    const kept = Object.fromEntries(Object.entries(pending).filter(([field]) => fields.has(field)));
+    if (Object.keys(kept).length > 0) next.set(invoice, kept);
+  }
+  return next;
+}
+
 export function shownValue(edits, row, field) {
   const pending = edits.get(row.invoice_num);
   return pending && Object.hasOwn(pending, field) ? pending[field] : row[field];

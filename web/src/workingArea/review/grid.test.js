@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { applyFix, moveCursor, shownValue, withEdit, withPush, withoutEdits } from './grid.js';
+import { applyFix, moveCursor, shownValue, withEdit, withoutApplied, withPush, withoutEdits } from './grid.js';
 
 describe('cursor', () => {
   const none = new Set();
@@ -42,6 +42,22 @@ describe('fix and push', () => {
       { invoice_num: 'A', voucher_ref: 'PV-1', narration: 'y' },
     ]);
     expect(applyFix(fixed, 1, withoutEdits(edits, 'A'), new Set())[1].narration).toBe('Rent');
+  });
+
+  test('a validated batch clears only the edits its rows carry; typed values of other rows stay', () => {
+    let edits = withEdit(new Map(), 'A', 'voucher_ref', 'PV-1');
+    edits = withEdit(edits, 'B', 'narration', 'Rent');
+    const fixed = applyFix(rows, 0, edits, new Set());
+    // Typed while the fix's validation runs: a new narration in row A, a
+    // voucher in row B.
+    edits = withEdit(withEdit(edits, 'A', 'narration', 'z'), 'B', 'voucher_ref', 'PV-2');
+    expect([...withoutApplied(edits, fixed)]).toEqual([
+      ['A', { narration: 'z' }],
+      ['B', { narration: 'Rent', voucher_ref: 'PV-2' }],
+    ]);
+    // Rows of one invoice number that differ keep the edit until all carry it.
+    expect([...withoutApplied(withEdit(new Map(), 'A', 'voucher_ref', 'old'), rows)]).toEqual([['A', { voucher_ref: 'old' }]]);
+    expect(withoutApplied(edits, applyFix(fixed, 1, edits, new Set())).get('B')).toBeUndefined();
   });
 
   test('an invoice number that names an object key is held like any other', () => {
