@@ -124,6 +124,28 @@ std::string_view leading_chars(std::string_view text, std::size_t limit) {
   return text;
 }
 
+std::size_t char_count(std::string_view text) {
+  std::size_t chars = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
+  }
+  return chars;
+}
+
+bool has_control_character(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    bool valid = false;
+    const auto d = decode_one(text.substr(pos), valid);
+    if (valid) {
+      const char32_t c = d.code_point;
+      if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) return true;
+    }
+    pos += d.length;
+  }
+  return false;
+}
+
 std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
 
 std::string ascii_lower(std::string_view text) {

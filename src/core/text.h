@@ -21,6 +21,13 @@ std::string_view trim_end(std::string_view text);
 // The first `limit` characters (Unicode scalar values) of `text`: a byte
 // that does not continue a UTF-8 sequence starts a new character.
 std::string_view leading_chars(std::string_view text, std::size_t limit);
+// The number of characters, counted as leading_chars counts them.
+std::size_t char_count(std::string_view text);
+
+// True when the text holds a control character: C0 (U+0000-U+001F), DEL, C1
+// (U+0080-U+009F) or the Unicode line and paragraph separators (U+2028,
+// U+2029). Bytes that are not valid UTF-8 are none.
+bool has_control_character(std::string_view text);
 
 // Lower-cases A-Z only; every other byte stays as it is.
 std::string ascii_lower(std::string_view text);

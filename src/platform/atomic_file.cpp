@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "core/names.h"
 #include "platform/private_files.h"
 #include "platform/random.h"
 
@@ -45,6 +46,16 @@ Result<std::string, FileWriteError> random_suffix() {
   return out;
 }
 
+// ".<target's name>.tmp-<tail>" beside the target. A target name near the
+// 255-byte limit keeps only its start here, so the temporary name fits too.
+fs::path temp_path(const fs::path& target, std::string_view tail) {
+  constexpr std::string_view kAdded = "..tmp-";
+  auto name = target.filename().string();
+  const std::size_t room = kMaxFileNameBytes - kAdded.size() - tail.size();
+  if (name.size() > room) name.resize(room);
+  return folder_of(target) / fmt::format(".{}.tmp-{}", name, tail);
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(int fd, fs::path temp, fs::path target)
@@ -69,9 +80,7 @@ void AtomicFile::discard() {
 
 Result<AtomicFile, FileWriteError> AtomicFile::create(const fs::path& target,
                                                       std::optional<fs::perms> mode) {
-  const auto temp_pattern =
-      folder_of(target) / fmt::format(".{}.tmp-XXXXXX", target.filename().string());
-  std::string name = temp_pattern.string();
+  std::string name = temp_path(target, "XXXXXX").string();
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return unexpected(os_error(FileWriteError::Stage::Create));
   AtomicFile file(fd, name, target);
@@ -227,7 +236,7 @@ Result<void, FileWriteError> replace_with_symlink(const fs::path& target, const 
   for (int attempt = 0; attempt < 16; ++attempt) {
     const auto suffix = random_suffix();
     if (!suffix) return unexpected(suffix.error());
-    const auto temp = dir / fmt::format(".{}.tmp-{}", target.filename().string(), *suffix);
+    const auto temp = temp_path(target, *suffix);
     if (::symlink(link_text.c_str(), temp.c_str()) != 0) {
       if (errno == EEXIST) continue;
       return unexpected(os_error(FileWriteError::Stage::Create));

@@ -42,7 +42,13 @@ class CompanyScope : public ::testing::Test {
     alpha_trading = new_client(practice.alpha, "Alpha Trading");
     omega = new_client(practice.gamma, "Omega Bank Sdn Bhd");
     chen = new_client(practice.gamma, "陈氏贸易有限公司");
+    gamma_trading = new_client(practice.gamma, "Gamma_Trading");  // stem Gamma_Trading-d0cbec3bec1b
+    gamma_long = new_client(practice.gamma, kLongName);           // at the cap: a shortened stem
   }
+
+  // 300 characters; another name with the same start but a different end.
+  static inline const std::string kLongName = "Gamma " + std::string(294, 'x');
+  static inline const std::string kLongNameVariant = "Gamma " + std::string(293, 'x') + "y";
 
   std::int64_t new_client(std::int64_t firm, const std::string& name) { return test::make_client(dispatcher, firm, name); }
 
@@ -80,7 +86,7 @@ class CompanyScope : public ::testing::Test {
   test::DataSandbox sandbox;
   Dispatcher dispatcher{Services{}};
   test::Practice practice = test::make_practice(dispatcher);
-  std::int64_t alpha_trading = 0, omega = 0, chen = 0;
+  std::int64_t alpha_trading = 0, omega = 0, chen = 0, gamma_trading = 0, gamma_long = 0;
 };
 
 TEST_F(CompanyScope, AnotherFirmsClientIsRefusedHoweverItIsWritten) {
@@ -95,6 +101,7 @@ TEST_F(CompanyScope, AnotherFirmsClientIsRefusedHoweverItIsWritten) {
       {"auditor", "Alpha Trading", &CompanyScope::alpha_trading},
       {"auditor", "ALPHA TRADING", &CompanyScope::alpha_trading},
       {"auditor", "Omega Bank Sdn Bhd", &CompanyScope::omega},
+      {"accountant", ascii_lower(kLongName), &CompanyScope::gamma_long},
   };
   for (const auto& c : cases) {
     test::sign_in_as(dispatcher, c.role);
@@ -109,7 +116,7 @@ TEST_F(CompanyScope, AnotherFirmsClientIsRefusedHoweverItIsWritten) {
 TEST_F(CompanyScope, OwnFirmsClientsAndUnregisteredNamesStayOpen) {
   struct Case {
     const char* role;
-    const char* company;
+    std::string company;
   };
   const Case cases[] = {
       {"accountant", "Alpha Trading"},       // its home firm's client
@@ -117,6 +124,11 @@ TEST_F(CompanyScope, OwnFirmsClientsAndUnregisteredNamesStayOpen) {
       {"auditor", "Unregistered Co"},
       {"admin", "Omega Bank Sdn Bhd"},       // an admin reaches every firm
       {"admin", "陈氏贸易有限公司"},
+      // Plain names that look like another firm's client's stem lead to files
+      // of their own: a stem ending like a mark, a long name's shortened stem.
+      {"accountant", "Gamma Trading-d0cbec3bec1b"},
+      {"accountant", "Gamma Trading-D0CBEC3BEC1B"},
+      {"accountant", kLongNameVariant},
   };
   for (const auto& c : cases) {
     test::sign_in_as(dispatcher, c.role);

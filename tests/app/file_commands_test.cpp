@@ -136,6 +136,33 @@ TEST_F(FileCommands, ReportPdfRefusesWhatIsNotAPdf) {
   EXPECT_EQ(read_file(expected), kPdf);
 }
 
+// Names built from a long company name fit the file system's 255 bytes: the
+// dialog is offered the page's name cut before ".pdf" and marked, a name of
+// the full 255 bytes chosen there saves, and a draft's year keeps at most 8
+// digits (more is refused before anything is written).
+TEST_F(FileCommands, NamesFromALongCompanyFitTheFileNameLimit) {
+  sign_in("secretary");
+  const std::string company = "Syarikat " + std::string(291, 'M');  // a client name's cap: 300 characters
+  const auto chosen = sandbox.root() / (std::string(251, 'p') + ".pdf");
+  dialogs.answer(chosen);
+  EXPECT_EQ(call(dispatcher, "save_audit_pdf_file",
+                 audit_pdf_args(company + "-Financial-Statements-2025-final.pdf", kPdf)),
+            ok_path(chosen));
+  EXPECT_EQ(read_file(chosen), kPdf);
+  const auto proposed = dialogs.requests().at(0).suggested_name;
+  EXPECT_EQ(proposed.size(), 255u);
+  EXPECT_TRUE(proposed.starts_with("Syarikat_MMM")) << proposed;
+  EXPECT_TRUE(proposed.ends_with(".pdf")) << proposed;
+
+  const auto draft = [&](const char* year) {
+    return call(dispatcher, "save_report_pdf",
+                nlohmann::json{{"company", company}, {"year", year}, {"bytes", bytes_json(kPdf)}}.dump());
+  };
+  EXPECT_TRUE(draft("2024/2025").ok);
+  EXPECT_EQ(draft("2024/20251"), err("a report year must have at most 8 digits"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(sandbox.root() / "reports"), fs::directory_iterator()), 1);
+}
+
 // Whatever the umask, every saved file is 0600 and every folder made for one
 // 0700; a folder that was there keeps its mode (0755 here), and a draft that
 // was readable by others is private once saved again.

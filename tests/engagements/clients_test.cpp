@@ -1,11 +1,14 @@
 // The client register through the dispatcher against a real auth.db: create,
 // update the e-mail address, list, load, with their audit rows and texts.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engagement_fixture.h"
+#include "core/text.h"
 #include "modules/engagements/clients.h"
 #include "support/sql_peek.h"
 
@@ -57,6 +60,78 @@ TEST_F(ClientRegister, CreateRefusesABlankNameAnUnknownFirmAndADuplicateInOneFir
   auto conn = raw_db();
   EXPECT_EQ(sql_int(conn, "SELECT COUNT(*) FROM clients"), 2);
   EXPECT_EQ(sql_int(conn, "SELECT COUNT(*) FROM audit_trails WHERE action = 'client_create'"), 2);
+}
+
+// Client and firm names become file names: each command that stores one
+// refuses a name over 300 characters (code points, not bytes) or holding a
+// control character, before it writes anything. White space at the ends is
+// trimmed first.
+TEST_F(ClientRegister, NamesOverTheCapOrWithControlCharactersAreNeverStored) {
+  enum class Verdict { Stored, TooLong, Control };
+  struct Case {
+    const char* what;
+    std::string name;
+    Verdict verdict;
+  };
+  const auto latin = [](std::size_t chars) { return "Syarikat " + std::string(chars - 9, 'M'); };
+  std::string chinese;
+  for (int i = 0; i < 300; ++i) chinese += "\xE9\x99\x88";  // 陈, 3 bytes
+  const Case cases[] = {
+      {"300 characters", latin(300), Verdict::Stored},
+      {"300 Chinese characters (900 bytes)", chinese, Verdict::Stored},
+      {"a line break at the end, trimmed", "Acme Trading\r\n", Verdict::Stored},
+      {"301 characters", latin(301), Verdict::TooLong},
+      {"301 Chinese characters", chinese + "\xE9\x99\x88", Verdict::TooLong},
+      {"10,000 characters", latin(10'000), Verdict::TooLong},
+      {"NUL", std::string("Acme\0Trading", 12), Verdict::Control},
+      {"a line feed", "Acme\nTrading", Verdict::Control},
+      {"a carriage return", "Acme\rTrading", Verdict::Control},
+      {"a tab", "Acme\tTrading", Verdict::Control},
+      {"DEL", "Acme\x7FTrading", Verdict::Control},
+      {"a C1 control (U+0085)", "Acme\xC2\x85Trading", Verdict::Control},
+      {"the line separator U+2028", "Acme\xE2\x80\xA8Trading", Verdict::Control},
+  };
+  struct Command {
+    const char* name;
+    std::function<json(const std::string&)> body;
+    const char* noun;  // the kind of name the refusal speaks of
+  };
+  const Command commands[] = {
+      {"eng_create_client",
+       [&](const std::string& n) { return json{{"req", {{"firmId", practice_.alpha}, {"name", n}}}}; }, "client"},
+      {"eng_upsert_client_from_parse",
+       [&](const std::string& n) { return json{{"req", {{"firmId", practice_.beta}, {"name", n}}}}; }, "client"},
+      {"auth_create_firm", [](const std::string& n) { return json{{"name", n}}; }, "firm"},
+  };
+  auto conn = raw_db();
+  const auto rows = [&] {
+    return sql_int(conn, "SELECT (SELECT COUNT(*) FROM clients) + (SELECT COUNT(*) FROM firms) + "
+                         "(SELECT COUNT(*) FROM audit_trails)");
+  };
+  for (const auto& c : cases) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(command.name) + ": " + c.what);
+      const auto before = rows();
+      const auto answer = try_call(command.name, command.body(c.name));
+      switch (c.verdict) {
+        case Verdict::Stored:
+          ASSERT_TRUE(answer.ok) << answer.json;
+          EXPECT_EQ(json::parse(answer.json).at("name"), std::string(trim(c.name)));
+          break;
+        case Verdict::TooLong:
+          EXPECT_EQ(answer, err(fmt::format("a {} name must be at most 300 characters long", command.noun)));
+          break;
+        case Verdict::Control:
+          EXPECT_EQ(answer, err(fmt::format("a {} name must not contain line breaks, tabs or other control "
+                                            "characters",
+                                            command.noun)));
+          break;
+      }
+      if (c.verdict != Verdict::Stored) {
+        EXPECT_EQ(rows(), before);
+      }
+    }
+  }
 }
 
 TEST_F(ClientRegister, UpdateSetsAndClearsTheEmailAddress) {

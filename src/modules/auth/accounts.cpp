@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "core/names.h"
 #include "core/text.h"
 #include "modules/auth/auth_db.h"
 #include "modules/auth/password.h"
@@ -80,6 +81,11 @@ std::string normalise_username(std::string_view username) { return ascii_lower(t
 Result<Firm, AuthError> create_firm(std::string_view name) {
   const std::string trimmed(trim(name));
   if (trimmed.empty()) return unexpected(AuthError::of(AuthError::Kind::NameRequired));
+  if (const auto fault = stored_name_fault(trimmed)) {
+    using enum AuthError::Kind;
+    return unexpected(
+        AuthError::of(*fault == NameFault::TooLong ? FirmNameTooLong : FirmNameControlCharacter));
+  }
   auto conn = open_auth_db();
   if (!conn) return unexpected(conn.error());
   if (auto inserted = db::execute(*conn, "INSERT INTO firms (name) VALUES (?1)", trimmed); !inserted) {

@@ -19,9 +19,11 @@ using records::CreateUserRequest;
 using records::Firm;
 using records::User;
 
-// Trims the name (a blank one is NameRequired, before the database is opened)
-// and inserts the firm. A name another firm has fails through the UNIQUE
-// constraint as Db. Writes no audit row.
+// Trims the name and inserts the firm. Before the database is opened, a blank
+// name is NameRequired, and one over kMaxNameChars characters or holding a
+// control character is refused (it becomes file names, like a client's). A
+// name another firm has fails through the UNIQUE constraint as Db. Writes no
+// audit row.
 Result<Firm, AuthError> create_firm(std::string_view name);
 
 // Every firm, ordered by name.

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "core/names.h"
+
 namespace orv::auth {
 
 std::string AuthError::display() const {
@@ -19,6 +21,10 @@ std::string AuthError::display() const {
       return "that username is already taken";
     case Kind::NameRequired:
       return "a name is required";
+    case Kind::FirmNameTooLong:
+      return fmt::format("a firm name must be at most {} characters long", kMaxNameChars);
+    case Kind::FirmNameControlCharacter:
+      return "a firm name must not contain line breaks, tabs or other control characters";
     case Kind::FirmNotFound:
       return fmt::format("firm #{} does not exist", id);
     case Kind::UserNotFound:

@@ -17,6 +17,9 @@ struct AuthError {
     PasswordTooShort,
     UsernameTaken,
     NameRequired,
+    // A firm name over kMaxNameChars characters, or with a control character.
+    FirmNameTooLong,
+    FirmNameControlCharacter,
     FirmNotFound,  // id
     UserNotFound,  // id
     InvalidCredentials,

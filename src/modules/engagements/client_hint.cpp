@@ -14,8 +14,6 @@
 namespace orv::engagements {
 namespace {
 
-using Kind = EngagementError::Kind;
-
 constexpr std::size_t kRegistrationLines = 60;
 constexpr std::size_t kNameLines = 40;
 constexpr std::size_t kFyeLines = 80;
@@ -178,8 +176,8 @@ records::ClientHint parse_client_hint(std::string_view text, std::string_view fa
 }
 
 Result<records::Client, EngagementError> upsert_client_from_hint(const records::ClientHintRequest& req) {
-  const auto name = clean_optional_text(req.name);
-  if (!name) return unexpected(EngagementError::of(Kind::NameRequired));
+  const auto name = checked_client_name(req.name.value_or(""));
+  if (!name) return unexpected(std::move(name.error()));
   const auto registration_no = clean_optional_text(req.registrationNo);
   const auto entity_type = clean_optional_text(req.entityType);
   const auto fye = clean_optional_text(req.fye);

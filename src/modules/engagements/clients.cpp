@@ -69,9 +69,17 @@ Result<std::vector<Client>, EngagementError> fetch_clients(db::Connection& conn,
   return std::move(*clients);
 }
 
+Result<std::string, EngagementError> checked_client_name(std::string_view name) {
+  const auto trimmed = trim(name);
+  if (trimmed.empty()) return unexpected(EngagementError::of(Kind::NameRequired));
+  if (const auto fault = stored_name_fault(trimmed)) return unexpected(EngagementError::bad_name(*fault));
+  return std::string(trimmed);
+}
+
 Result<Client, EngagementError> create_client(const records::CreateClientRequest& req) {
-  const std::string name(trim(req.name));
-  if (name.empty()) return unexpected(EngagementError::of(Kind::NameRequired));
+  auto checked = checked_client_name(req.name);
+  if (!checked) return unexpected(std::move(checked.error()));
+  const std::string& name = *checked;
   auto conn = open_main_db();
   if (!conn) return unexpected(std::move(conn.error()));
   if (auto firm = ensure_firm_exists(*conn, req.firmId); !firm) return unexpected(std::move(firm.error()));

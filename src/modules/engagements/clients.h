@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,9 +39,14 @@ Result<std::vector<Client>, EngagementError> list_clients(std::optional<std::int
 // list_clients on a connection the caller holds.
 Result<std::vector<Client>, EngagementError> fetch_clients(db::Connection& conn, std::optional<std::int64_t> firm_id);
 
-// A new, active client of an existing firm; the name is trimmed and required,
-// the optional particulars cleaned (blank is none). A name already used in
-// the firm fails on the unique index.
+// A client's name as it is stored: trimmed, not blank, at most kMaxNameChars
+// characters and free of control characters (it becomes file names). Checked
+// before the database is opened.
+Result<std::string, EngagementError> checked_client_name(std::string_view name);
+
+// A new, active client of an existing firm; the name is checked as above, the
+// optional particulars cleaned (blank is none). A name already used in the
+// firm fails on the unique index.
 Result<Client, EngagementError> create_client(const records::CreateClientRequest& req);
 
 // Sets (trimmed) or clears (none or blank) a client's e-mail address.

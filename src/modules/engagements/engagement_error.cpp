@@ -8,6 +8,10 @@ std::string EngagementError::display() const {
   switch (kind) {
     case Kind::NameRequired:
       return "a client name is required";
+    case Kind::NameTooLong:
+      return fmt::format("a client name must be at most {} characters long", kMaxNameChars);
+    case Kind::NameControlCharacter:
+      return "a client name must not contain line breaks, tabs or other control characters";
     case Kind::ClientNotFound:
       return fmt::format("client #{} does not exist", id);
     case Kind::FirmNotFound:

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/names.h"
 #include "db/sqlite.h"
 #include "modules/auth/auth_error.h"
 
@@ -14,6 +15,9 @@ namespace orv::engagements {
 struct EngagementError {
   enum class Kind {
     NameRequired,
+    // Over kMaxNameChars characters, or with a control character.
+    NameTooLong,
+    NameControlCharacter,
     ClientNotFound,  // id; kept for callers' texts, a missing client is reported as Db
     FirmNotFound,    // id
     NoSourceFile,
@@ -29,6 +33,9 @@ struct EngagementError {
   std::int64_t id = 0;
 
   static EngagementError of(Kind kind) { return EngagementError{.kind = kind}; }
+  static EngagementError bad_name(NameFault fault) {
+    return of(fault == NameFault::TooLong ? Kind::NameTooLong : Kind::NameControlCharacter);
+  }
   static EngagementError firm_not_found(std::int64_t firm_id) {
     return EngagementError{.kind = Kind::FirmNotFound, .id = firm_id};
   }

@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 
+#include "modules/report/file_names.h"
 #include "modules/report/pdf_bytes.h"
 
 namespace orv::report {
 
 std::string ReportError::display() const {
   switch (kind) {
+    case Kind::ReportYearTooLong:
+      return fmt::format("a report year must have at most {} digits", kMaxReportYearDigits);
     case Kind::CreateReportsDir: return fmt::format("failed to create reports dir: {}", detail);
     case Kind::WriteReport: return fmt::format("failed to write report: {}", detail);
     case Kind::CreateLogsFolder: return fmt::format("failed to create logs folder: {}", detail);

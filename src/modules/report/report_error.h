@@ -15,6 +15,7 @@ struct ReportError {
     EmptyPdf,
     PdfTooLarge,
     NotPdf,
+    ReportYearTooLong,
     FileNameRequired,
     SaveCancelled,
     ExportCancelled,

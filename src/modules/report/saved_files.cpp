@@ -34,6 +34,9 @@ fs::path logs_folder() { return platform::app_folder() / "logs"; }
 
 Result<fs::path, ReportError> write_draft_report(std::string_view company, std::string_view year,
                                                  std::string_view bytes) {
+  if (report_year_digits(year).size() > kMaxReportYearDigits) {
+    return unexpected(ReportError{Kind::ReportYearTooLong});
+  }
   const auto dir = reports_folder();
   if (auto made = ensure_folder(dir); !made) {
     return unexpected(ReportError{Kind::CreateReportsDir, made.error()});

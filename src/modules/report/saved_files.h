@@ -22,7 +22,8 @@ std::filesystem::path logs_folder();
 
 // Writes the bytes unchanged to draft_report_file_name(company, year) in the
 // reports folder (created when missing), replacing the earlier draft of that
-// company and year.
+// company and year. A year of more than kMaxReportYearDigits digits is refused
+// before anything is made.
 Result<std::filesystem::path, ReportError> write_draft_report(std::string_view company,
                                                               std::string_view year,
                                                               std::string_view bytes);

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
@@ -29,6 +30,18 @@ bool cleans_without_loss(std::string_view trimmed) {
     }
   }
   return has_content;
+}
+
+bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// "-" and 12 hex digits at the end: a mark, in either letter case (a file
+// system may ignore case).
+bool ends_like_mark(std::string_view stem) {
+  if (stem.size() <= kCompanyMarkDigits) return false;
+  const auto digits = stem.substr(stem.size() - kCompanyMarkDigits);
+  return stem[stem.size() - kCompanyMarkDigits - 1] == '-' && std::ranges::all_of(digits, is_hex_digit);
 }
 
 std::string name_mark(std::string_view trimmed) {
@@ -61,11 +74,17 @@ std::string sanitize_file_stem(std::string_view text) {
   return has_content ? out : "company";
 }
 
+std::string marked_stem(std::string_view stem, std::string_view name, std::size_t max_bytes) {
+  const std::size_t room = max_bytes - 1 - kCompanyMarkDigits;
+  return fmt::format("{}-{}", stem.substr(0, room), name_mark(name));
+}
+
 std::string company_file_stem(std::string_view company) {
   const auto trimmed = trim(company);
   auto stem = sanitize_file_stem(trimmed);
-  if (cleans_without_loss(trimmed)) return stem;
-  return fmt::format("{}-{}", stem, name_mark(trimmed));
+  const bool keeps_stem =
+      cleans_without_loss(trimmed) && !ends_like_mark(stem) && stem.size() <= kMaxCompanyStemBytes;
+  return keeps_stem ? stem : marked_stem(stem, trimmed, kMaxCompanyStemBytes);
 }
 
 }  // namespace orv::storage

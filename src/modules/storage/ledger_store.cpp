@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "core/names.h"
 #include "core/text.h"
 #include "db/transaction.h"
 #include "modules/storage/file_stem.h"
@@ -73,6 +74,9 @@ constexpr std::array<FreezeTrigger, 6> kFreezeTriggers{{
     {"trg_block_snapshot_update", "UPDATE", "compliance_snapshots"},
     {"trg_block_snapshot_delete", "DELETE", "compliance_snapshots"},
 }};
+
+// The longest ledger name and the longest file SQLite puts beside it.
+static_assert(kMaxCompanyStemBytes + std::string_view("_0000.db-journal").size() <= kMaxFileNameBytes);
 
 bool is_four_digit_year(std::string_view year) {
   if (year.size() != 4) return false;
