@@ -169,7 +169,7 @@ TEST(Settings, ADemoPasswordObeysTheAccountPasswordRule) {
       {"demo.user_password", "     ", false},
       {"demo.admin_password", "123456", true},
       {"demo.user_password", "pw  pw", true},
-      {"client.initial_password", "123", true},  // not a demo password
+      {"smtp.app_password", "123", true},  // no account's password
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "intake/intake_fixture.h"
+#include "modules/auth/settings.h"
 #include "modules/intake/activation.h"
 
 namespace orv::intake {
@@ -159,18 +160,68 @@ TEST_F(Activation, WithoutAFirstPasswordTheLoginWaitsAndFollowsOnceItIsSet) {
   EXPECT_EQ(linked_username(client), "unconfigured_co");
 }
 
-TEST_F(Activation, ALoginTheAccountsRefuseLeavesTheClientActiveWithoutOne) {
+TEST_F(Activation, ALoginTheAccountsRefuseLeavesTheClientActiveWithTheReason) {
   set_initial_password();
   const auto users_before = count("SELECT COUNT(*) FROM users");
   const auto short_name = new_client(practice_.alpha, "AB");  // too short for a user name
   add_one_of_each(short_name);
   auto state = update_intake_status(short_name, practice_.admin, "admin");
-  ASSERT_FALSE(state);
-  EXPECT_EQ(state.error().display(), "auth error: username must be 3-32 alphanumeric characters or underscores");
+  ASSERT_TRUE(state) << state.error().display();
+  EXPECT_EQ(state->status, "active");
+  EXPECT_FALSE(state->accountCreated);
+  EXPECT_EQ(state->loginPending,
+            "The client's login could not be made (auth error: username must be 3-32 alphanumeric characters or "
+            "underscores): the documents are filed; upload again once that is mended (files already stored are not "
+            "stored twice).");
   EXPECT_EQ(client_status(short_name), "active");
   EXPECT_EQ(linked_username(short_name), "");
   EXPECT_EQ(count("SELECT COUNT(*) FROM users"), users_before);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM audit_trails WHERE action LIKE 'intake_%'"), 0);
+  EXPECT_EQ(audit_of(short_name).back().substr(0, 16), "intake_complete|");
+}
+
+// What the page may send as the first password of client logins: what no
+// account could take is refused with the account's text and stores nothing;
+// the empty text clears the setting (new logins then wait for it).
+TEST_F(Activation, TheFirstPasswordOfClientLoginsObeysTheAccountPasswordRule) {
+  const auto set = [&](const std::string& value) {
+    return try_call("settings_set", {{"key", "client.initial_password"}, {"value", value}});
+  };
+  const auto stored = [&] { return auth::get_setting("client.initial_password").value(); };
+  const auto changes = [&] { return count("SELECT COUNT(*) FROM audit_trails WHERE action = 'set_setting'"); };
+  struct Case {
+    std::string value;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"abc", false},
+      {"12345", false},
+      {"\u00e9\u00e9", false},  // two letters, four bytes
+      {"123456", true},            // exactly the minimum
+      {"\u00e9\u00e9\u00e9", true},  // three letters, six bytes
+      {"      ", true},            // six blanks, taken as sent like any account password
+      {std::string(300, 'k'), true},
+      {"", true},  // clears it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const auto before = stored();
+    const auto recorded = changes();
+    if (c.accepted) {
+      EXPECT_EQ(set(c.value), test::ok("null"));
+      EXPECT_EQ(stored(), c.value);
+      EXPECT_EQ(changes(), recorded + 1);
+    } else {
+      EXPECT_EQ(set(c.value), err("password must be at least 6 characters"));
+      EXPECT_EQ(stored(), before);
+      EXPECT_EQ(changes(), recorded);
+    }
+  }
+  // Cleared, the page is told so; the mask sent back keeps a stored value.
+  EXPECT_EQ(ok_call("settings_get", {{"key", "client.initial_password"}}), "");
+  ASSERT_EQ(set("first-Login-7"), test::ok("null"));
+  EXPECT_EQ(set("********"), test::ok("null"));
+  EXPECT_EQ(stored(), "first-Login-7");
+  EXPECT_EQ(ok_call("settings_get", {{"key", "client.initial_password"}}), "********");
 }
 
 TEST_F(Activation, TakenUserNamesMoveToTheNextFreeCandidate) {
@@ -191,7 +242,7 @@ TEST_F(Activation, TakenUserNamesMoveToTheNextFreeCandidate) {
   login = ensure_client_login(zeta);
   ASSERT_TRUE(login);
   EXPECT_FALSE(login->created);
-  EXPECT_FALSE(login->awaits_first_password);
+  EXPECT_EQ(login->pending, std::nullopt);
 
   const auto zeta_again = new_client(practice_.beta, "Zeta Co");
   login = ensure_client_login(zeta_again);

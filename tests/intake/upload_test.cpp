@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 #include "intake/intake_fixture.h"
 #include "modules/intake/upload.h"
+#include "platform/secret_store.h"
 
 namespace orv::intake {
 namespace {
@@ -54,6 +56,18 @@ class IntakeUpload : public test::IntakeTest {
             {"clientId", client ? json(*client) : json(nullptr)},
             {"autoCreateName", auto_create_name ? json(*auto_create_name) : json(nullptr)},
             {"sources", sources}};
+  }
+
+  // The client's status after a first batch of five new files that completed
+  // its checklist but made no login.
+  json login_waiting(const json& answer) {
+    EXPECT_EQ(answer.at("outcomes").size(), 5u);
+    for (const auto& outcome : answer.at("outcomes")) EXPECT_EQ(outcome.at("alreadyFiled"), false);
+    const auto& status = answer.at("statuses").at(0);
+    EXPECT_EQ(status.at("status"), "active");
+    EXPECT_EQ(status.at("complete"), true);
+    EXPECT_EQ(status.at("accountCreated"), false);
+    return status;
   }
 
   std::int64_t documents() { return count("SELECT COUNT(*) FROM documents"); }
@@ -339,11 +353,7 @@ TEST_F(IntakeUpload, ABatchSentAgainStoresNothingTwiceAndActivatesOnceThePasswor
   const Texts sources = {source("TB.xlsx"), source("Form 24.pdf"), source("tax return.pdf"), source("payroll.xlsx"),
                          source("Board minutes.pdf")};
   const auto first = ok_call("intake_upload_paths", batch("admin", practice_.alpha, client, sources));
-  ASSERT_EQ(first.at("outcomes").size(), 5u);
-  for (const auto& outcome : first.at("outcomes")) EXPECT_EQ(outcome.at("alreadyFiled"), false);
-  const auto& waiting = first.at("statuses").at(0);
-  EXPECT_EQ(waiting.at("status"), "active");
-  EXPECT_EQ(waiting.at("accountCreated"), false);
+  const auto waiting = login_waiting(first);
   EXPECT_EQ(waiting.at("loginPending"),
             "The client's login waits for the setting 'client.initial_password': set it in Admin \u2192 "
             "Integrations, then upload again (files already stored are not stored twice).");
@@ -371,6 +381,101 @@ TEST_F(IntakeUpload, ABatchSentAgainStoresNothingTwiceAndActivatesOnceThePasswor
     ++stored;
   }
   EXPECT_EQ(stored, 5u);
+}
+
+// Whatever keeps a complete client's login from being made, the batch answers
+// what it filed, the client is active with its deadlines, and the login waits
+// with the reason; sent again once the cause is gone, the batch makes exactly
+// one login.
+TEST_F(IntakeUpload, ALoginThatCannotBeMadeWaitsWithItsReasonAndFollowsOnceMended) {
+  set_initial_password();
+  const std::string old_password = "Qz9";
+  struct Case {
+    std::string client;
+    std::string username;  // of the login made once mended
+    std::function<void(std::int64_t)> arrange;
+    std::function<void(std::int64_t)> mend;
+    std::string reason;
+  };
+  const auto sql = [&](const std::string& statement) {
+    auto conn = raw_db();
+    test::sql_exec(conn, statement);
+  };
+  const std::vector<Case> cases = {
+      {"Old Password Co", "old_password_co",
+       [&](std::int64_t) {
+         // Stored before the setting was checked, sealed as every secret is.
+         auto sealed = platform::seal_secret(old_password);
+         ASSERT_TRUE(sealed);
+         auto conn = raw_db();
+         ASSERT_TRUE(db::execute(conn, "UPDATE app_settings SET value = ?1 WHERE key = 'client.initial_password'",
+                                 *sealed));
+       },
+       [&](std::int64_t) { set_initial_password(); },
+       "The client's login waits for the setting 'client.initial_password': the value stored there is refused "
+       "(password must be at least 6 characters); set a new one in Admin \u2192 Integrations, then upload again "
+       "(files already stored are not stored twice)."},
+      {"AB", "ab_co", [](std::int64_t) {},
+       [&](std::int64_t client) { sql("UPDATE clients SET name = 'AB Co' WHERE id = " + std::to_string(client)); },
+       "The client's login could not be made (auth error: username must be 3-32 alphanumeric characters or "
+       "underscores): the documents are filed; upload again once that is mended (files already stored are not "
+       "stored twice)."},
+      {"Refused User Co", "refused_user_co",
+       [&](std::int64_t) {
+         sql("CREATE TRIGGER refuse_users BEFORE INSERT ON users BEGIN SELECT RAISE(ABORT, 'no new users'); END");
+       },
+       [&](std::int64_t) { sql("DROP TRIGGER refuse_users"); },
+       "The client's login could not be made (auth error: that username is already taken): the documents are "
+       "filed; upload again once that is mended (files already stored are not stored twice)."},
+      {"Refused Link Co", "refused_link_co",
+       [&](std::int64_t) {
+         sql("CREATE TRIGGER refuse_link BEFORE UPDATE OF linked_user_id ON clients "
+             "BEGIN SELECT RAISE(ABORT, 'no new links'); END");
+       },
+       [&](std::int64_t) { sql("DROP TRIGGER refuse_link"); },
+       "The client's login could not be made (sqlite error: no new links): the documents are filed; upload again "
+       "once that is mended (files already stored are not stored twice)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.client);
+    const auto client = new_client(practice_.alpha, c.client);
+    const std::string id = std::to_string(client);
+    const Texts sources = {source("Trial balance 31 Dec 2025.xlsx"), source("Form 24.pdf"), source("tax return.pdf"),
+                           source("payroll.xlsx"), source("Board minutes.pdf")};
+    const auto logins = [&] { return count("SELECT COUNT(*) FROM users WHERE role = 'client'"); };
+    const auto logins_before = logins();
+    c.arrange(client);
+
+    const auto first = ok_call("intake_upload_paths", batch("admin", practice_.alpha, client, sources));
+    const auto waiting = login_waiting(first);
+    EXPECT_EQ(waiting.at("deadlinesSeeded"), true);
+    EXPECT_EQ(waiting.at("loginPending"), c.reason);
+    EXPECT_EQ(c.reason.find(old_password), std::string::npos);
+    EXPECT_EQ(c.reason.find(kInitialPassword), std::string::npos);
+    EXPECT_EQ(client_status(client), "active");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM documents WHERE client_id = " + id), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM filing_deadlines WHERE client_id = " + id), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM clients WHERE linked_user_id IS NULL AND id = " + id), 1);
+    EXPECT_EQ(logins(), logins_before);  // no half-made login left behind
+    EXPECT_EQ(actions_of(client).back(), "intake_complete");
+
+    c.mend(client);
+    const auto again = ok_call("intake_upload_paths", batch("admin", practice_.alpha, client, sources));
+    for (const auto& outcome : again.at("outcomes")) EXPECT_EQ(outcome.at("alreadyFiled"), true);
+    const auto& activated = again.at("statuses").at(0);
+    EXPECT_EQ(activated.at("accountCreated"), true);
+    EXPECT_EQ(activated.at("deadlinesSeeded"), false);  // seeded the first time
+    EXPECT_EQ(activated.at("loginPending"), nullptr);
+    const auto third = ok_call("intake_upload_paths", batch("admin", practice_.alpha, client, sources));
+    EXPECT_EQ(third.at("statuses").at(0).at("accountCreated"), false);
+    EXPECT_EQ(logins(), logins_before + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM clients c JOIN users u ON u.id = c.linked_user_id WHERE u.username = '" +
+                    c.username + "' AND c.id = " + id),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM documents WHERE client_id = " + id), 5);
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM audit_trails WHERE instr(COALESCE(detail, ''), '" + old_password + "') > 0"),
+            0);
 }
 
 // The same file is the same name with the same bytes: a namesake with other

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, afterEach, before, describe, test } from 'node:test';
-import { asAdmin, holdCommand, isIpc, saveScreenshot } from './harness.mjs';
+import { asAdmin, holdCommand, isIpc, saveScreenshot, sqlOnMainDb } from './harness.mjs';
 import { PASSWORDS, startIntakeSession } from './intake-session.mjs';
 
 describe('bulk intake uploads against the back end', () => {
@@ -28,6 +28,13 @@ describe('bulk intake uploads against the back end', () => {
 
   afterEach(() => session.assertNoPageProblems());
   after(() => session?.stop());
+
+  // A command the test itself sends (signed in through asAdmin), which must succeed.
+  const call = async (cmd, args) => {
+    const answer = await serve.ipc(cmd, args);
+    assert.equal(answer.status, 200, `${cmd}: ${JSON.stringify(answer.body)}`);
+    return answer.body;
+  };
 
   // Files dragged over the window, told to the page as the shell tells it.
   const dispatchDrag = (detail) =>
@@ -186,11 +193,6 @@ describe('bulk intake uploads against the back end', () => {
     // the same files are sent again once that is set.
     const firmId = ids['Trial Audit Firm'];
     await asAdmin(serve, PASSWORDS.admin, async () => {
-      const call = async (cmd, args) => {
-        const answer = await serve.ipc(cmd, args);
-        assert.equal(answer.status, 200, `${cmd}: ${JSON.stringify(answer.body)}`);
-        return answer.body;
-      };
       const clientId = (await call('eng_list_clients', { firmId })).find((c) => c.name === 'Beta Trading').id;
       const sources = [await fixture('Beta-Tax-CP204.pdf')];
       await call('intake_upload_paths', { firmId, userId: ids.admin, role: 'admin', clientId, autoCreateName: null, sources });
@@ -259,6 +261,57 @@ describe('bulk intake uploads against the back end', () => {
     await answered;
     await intakeClient('Beta Trading').waitFor();
     assert.equal(await intakeClient('Beta Trading').getAttribute('aria-pressed'), 'false');
+    await page.getByRole('button', { name: 'Log out' }).click();
+  });
+
+  test('secretary: a first password stored before it was checked leaves the login waiting, the documents filed', async () => {
+    // The accountant's part of Gamma Holdings is on file; the secretary's
+    // upload completes it while the setting holds a value no login can take.
+    const firmId = ids['Trial Audit Firm'];
+    const oldPassword = 'Qz9';
+    await asAdmin(serve, PASSWORDS.admin, async () => {
+      const clientId = (await call('eng_create_client', { req: { firmId, name: 'Gamma Holdings' } })).id;
+      const sources = [
+        await fixture('Gamma Trial Balance 31 Dec 2025.pdf'),
+        await fixture('Gamma-Tax-CP204.pdf'),
+        await fixture('Gamma EPF Payroll.pdf'),
+      ];
+      await call('intake_upload_paths', { firmId, userId: ids.admin, role: 'admin', clientId, autoCreateName: null, sources });
+    });
+    await sqlOnMainDb(
+      serve,
+      "INSERT INTO app_settings (key, value) VALUES ('client.initial_password', ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+      [oldPassword],
+    );
+
+    await openIntake('secretary');
+    await intakeClient('Gamma Holdings').click();
+    await region('Required checklist · Gamma Holdings').getByText('2 missing items of 5.', { exact: true }).waitFor();
+    await serve.dialogs.answer([await fixture('Gamma Annual Return 2025.pdf'), await fixture('Gamma Board Resolution.pdf')]);
+    const answered = page.waitForResponse(isIpc('intake_bulk_upload'));
+    await page.getByRole('button', { name: 'Choose files (multi-select)' }).click();
+    assert.equal((await answered).status(), 200);
+    await statusBox().getByText('Intake complete: 2 document(s) registered.', { exact: true }).waitFor();
+
+    const session = region('Last upload session');
+    await session.getByText('Gamma Holdings → ACTIVE', { exact: true }).waitFor();
+    await session.getByText('Complete · all required · deadlines seeded', { exact: true }).waitFor();
+    await session
+      .getByText(
+        "The client's login waits for the setting 'client.initial_password': the value stored there is refused " +
+          '(password must be at least 6 characters); set a new one in Admin → Integrations, then upload again ' +
+          '(files already stored are not stored twice).',
+        { exact: true },
+      )
+      .waitFor();
+    const checklist = region('Required checklist · Gamma Holdings');
+    await checklist.getByText('All docs present — minimum set satisfied.', { exact: true }).waitFor();
+    const items = checklist.getByRole('list', { name: 'Required checklist' }).getByRole('listitem');
+    assert.deepEqual(await items.evaluateAll((lis) => lis.map((li) => li.dataset.status)), ['present', 'present']);
+    await intakeClient('Gamma Holdings').getByText('Active', { exact: true }).waitFor();
+    assert.equal(await alertBox().count(), 0);
+    assert.ok(!(await page.locator('body').innerText()).includes(oldPassword));
+    await saveScreenshot(page, 'bulk-intake-secretary-login-refused', session);
     await page.getByRole('button', { name: 'Log out' }).click();
   });
 });

@@ -78,7 +78,7 @@ describe('integration settings against the back end', () => {
       ['hf.token', 'false', 'https://huggingface.co/settings/tokens'],
       ['groq.key', 'false', 'https://console.groq.com/keys (free tier)'],
       ['stability.key', 'true', STORED_MARK],
-      ['client.initial_password', 'false', 'Every client login made by a complete intake gets this password'],
+      ['client.initial_password', 'false', 'Every client login made by a complete intake gets this password (at least 6 characters)'],
     ]);
     for (const key of SETTING_KEYS.slice(1)) assert.ok(await saveButton(key).isDisabled(), key);
     assert.ok(await saveButton('smtp.email').isEnabled());
@@ -110,6 +110,23 @@ describe('integration settings against the back end', () => {
     assert.equal(await input('smtp.email').inputValue(), 'desk@example.my');
     assert.ok(!(await page.content()).includes(GROQ_KEY));
     assert.ok(!answers.some((text) => text.includes(GROQ_KEY)));
+  });
+
+  test('a first password of client logins that no account could take is refused and not stored', async () => {
+    await input('client.initial_password').fill('abc');
+    await saveButton('client.initial_password').click();
+    await panel().getByRole('alert').getByText('password must be at least 6 characters', { exact: true }).waitFor();
+    assert.equal(await field('client.initial_password').getAttribute('data-stored'), 'false');
+    assert.equal(await input('client.initial_password').inputValue(), 'abc');
+    assert.equal(await panel().getByRole('status').count(), 0);
+    assert.equal((await serve.ipc('settings_get', { key: 'client.initial_password' })).body, null);
+    await saveScreenshot(page, 'integrations-first-password-refused', page.getByRole('heading', { name: 'Integrations · free APIs' }));
+
+    await input('client.initial_password').fill('Client-pass-1');
+    await saveButton('client.initial_password').click();
+    await panel().getByRole('status').getByText('Saved client.initial_password.', { exact: true }).waitFor();
+    assert.equal(await panel().getByRole('alert').count(), 0);
+    assert.equal(await field('client.initial_password').getAttribute('data-stored'), 'true');
   });
 
   test('text typed before the stored sender is read stays', async () => {

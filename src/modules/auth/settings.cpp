@@ -19,9 +19,9 @@ constexpr std::array<std::string_view, 7> kSecretKeys = {
     "groq.key",
     "hf.token",
     "stability.key",
-    "demo.admin_password",
-    "demo.user_password",
-    "client.initial_password",
+    kDemoAdminPasswordKey,
+    kDemoUserPasswordKey,
+    kClientInitialPasswordKey,
 };
 
 // The value column as stored, or none when the key has no row.
@@ -33,6 +33,15 @@ Result<std::optional<std::string>, AuthError> read_stored(std::string_view key) 
       [](const db::Statement& row) { return row.get_text(0); }, key);
   if (!value) return unexpected(AuthError::db(value.error()));
   return std::move(*value);
+}
+
+// These values become accounts' passwords, so they obey the same rule. An
+// empty first password of client logins is no password but the setting
+// cleared: new client logins then wait until it is set again.
+bool fits_an_account(std::string_view key, std::string_view value) {
+  const bool demo_password = key == kDemoAdminPasswordKey || key == kDemoUserPasswordKey;
+  const bool client_password = key == kClientInitialPasswordKey && !value.empty();
+  return !(demo_password || client_password) || password_is_long_enough(value);
 }
 
 }  // namespace
@@ -50,9 +59,7 @@ Result<std::optional<std::string>, AuthError> get_setting(std::string_view key) 
 }
 
 Result<void, AuthError> set_setting(std::string_view key, std::string_view value) {
-  // A demo password becomes an account's password: it obeys the same rule.
-  const bool demo_password = key == kDemoAdminPasswordKey || key == kDemoUserPasswordKey;
-  if (demo_password && !password_is_long_enough(value)) return unexpected(AuthError::of(AuthError::Kind::PasswordTooShort));
+  if (!fits_an_account(key, value)) return unexpected(AuthError::of(AuthError::Kind::PasswordTooShort));
   // An empty secret stays empty: the page is told it is empty anyway, and
   // readers treat it as missing configuration.
   std::string stored(value);

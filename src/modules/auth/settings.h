@@ -16,6 +16,9 @@ namespace orv::auth {
 // unchanged leaves the stored value as it is.
 inline constexpr std::string_view kSecretMask = "********";
 
+// The first password of every client login that a complete intake creates.
+inline constexpr std::string_view kClientInitialPasswordKey = "client.initial_password";
+
 bool is_secret_setting(std::string_view key);
 
 // The value in clear, or none when the key has no row. Back end only.
@@ -23,8 +26,10 @@ Result<std::optional<std::string>, AuthError> get_setting(std::string_view key);
 
 // Stores the value exactly as given (protected for a secret key) and records
 // "<key> updated" in the audit trail; the value never enters the trail. When the
-// audit write fails the value stays stored and the error is answered. A demo
-// password shorter than any account password may be is refused.
+// audit write fails the value stays stored and the error is answered. A
+// setting that becomes an account's password (the demo passwords, the first
+// password of client logins) obeys the account password rule; the first
+// password of client logins may also be set empty, which clears it.
 Result<void, AuthError> set_setting(std::string_view key, std::string_view value);
 
 // What the page is answered for a key: a non-secret key's value; for a secret

@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "modules/auth/accounts.h"
+#include "modules/auth/settings.h"
 #include "modules/engagements/clients.h"
 #include "modules/integrations/config.h"
 #include "modules/intake/completeness.h"
@@ -35,6 +36,22 @@ Result<std::string, IntakeError> free_username(db::Connection& conn, std::string
     if (!*taken) return candidate;
   }
   return unexpected(IntakeError::auth(std::string("could not allocate a unique username for the auto-created client")));
+}
+
+// Shown when the setting holds a value no account can take (one stored
+// before the setting was checked), with the account password rule's text.
+std::string login_password_refused_text(std::string_view reason) {
+  return fmt::format("The client's login waits for the setting '{}': the value stored there is refused ({}); set a "
+                     "new one in Admin \u2192 Integrations, then upload again (files already stored are not stored "
+                     "twice).",
+                     auth::kClientInitialPasswordKey, reason);
+}
+
+// Shown when making the login failed otherwise, with the error's text.
+std::string login_failed_text(std::string_view reason) {
+  return fmt::format("The client's login could not be made ({}): the documents are filed; upload again once that "
+                     "is mended (files already stored are not stored twice).",
+                     reason);
 }
 
 }  // namespace
@@ -90,9 +107,9 @@ Result<ClientLogin, IntakeError> ensure_client_login(std::int64_t client_id) {
   if (!username) return unexpected(std::move(username.error()));
   // The first password comes only from the settings store: there is no
   // built-in one, and it never reaches an audit row or an answer.
-  auto password = integrations::require_setting(kClientInitialPasswordKey);
+  auto password = integrations::require_setting(auth::kClientInitialPasswordKey);
   if (!password && password.error().kind == integrations::IntegrationError::Kind::MissingConfig) {
-    return ClientLogin{.created = std::nullopt, .awaits_first_password = true};
+    return ClientLogin{.created = std::nullopt, .pending = std::string(kLoginPendingText)};
   }
   if (!password) return unexpected(IntakeError::auth(password.error().display()));
 
@@ -102,11 +119,19 @@ Result<ClientLogin, IntakeError> ensure_client_login(std::int64_t client_id) {
                                  .email = client->email,
                                  .role = "client",
                                  .firmId = client->firmId});
+  // Only a value stored before the setting was checked can be too short.
+  if (!user && user.error().kind == auth::AuthError::Kind::PasswordTooShort) {
+    return ClientLogin{.created = std::nullopt, .pending = login_password_refused_text(user.error().display())};
+  }
   if (!user) return unexpected(IntakeError::auth(user.error()));
 
   auto link = db::execute(*conn, "UPDATE clients SET linked_user_id = ?1 WHERE id = ?2", user->id, client_id);
-  if (!link) return unexpected(IntakeError::db(link.error()));
-  return ClientLogin{.created = std::move(*user), .awaits_first_password = false};
+  if (!link) {
+    // An unlinked login would be made a second time by the next try.
+    (void)db::execute(*conn, "DELETE FROM users WHERE id = ?1", user->id);
+    return unexpected(IntakeError::db(link.error()));
+  }
+  return ClientLogin{.created = std::move(*user), .pending = std::nullopt};
 }
 
 Result<records::IntakeClientStatus, IntakeError> update_intake_status(std::int64_t client_id,
@@ -143,10 +168,15 @@ Result<records::IntakeClientStatus, IntakeError> update_intake_status(std::int64
   }
 
   if (auto written = write_status(*conn, client_id, kActive); !written) return unexpected(written.error());
+  // Whatever keeps the login from being made, the documents are filed and the
+  // client is active: the rest of the activation goes on, and the login
+  // follows on the first evaluation after the cause is mended.
   auto login = ensure_client_login(client_id);
-  if (!login) return unexpected(std::move(login.error()));
-  if (login->awaits_first_password) state.loginPending = std::string(kLoginPendingText);
-  if (const auto& user = login->created) {
+  if (!login) {
+    state.loginPending = login_failed_text(login.error().display());
+  } else if (login->pending) {
+    state.loginPending = std::move(login->pending);
+  } else if (const auto& user = login->created) {
     state.accountCreated = true;
     // The login exists and is linked whether or not this row is written.
     (void)auth::record_audit({.firm = client->firmId,

@@ -17,9 +17,6 @@
 
 namespace orv::intake {
 
-// The settings key of the first password of every auto-created client login.
-inline constexpr std::string_view kClientInitialPasswordKey = "client.initial_password";
-
 // How many user names a client login may try: the base, then base_2 up to
 // base_999.
 inline constexpr int kUsernameCandidates = 999;
@@ -35,17 +32,19 @@ std::string username_candidate(std::string_view base, int n);
 // Writes the client's status from its checklist and answers the new state.
 // The user and role are whoever filed the documents; they go into the audit
 // rows. The status is written first and stays when a later step fails. A
-// complete client whose login waits for its first password is "active" with
-// loginPending set.
+// complete client whose login cannot be made yet, for whatever reason, is
+// still "active" with its deadlines seeded, and loginPending says why; the
+// first complete evaluation after the cause is gone makes the login.
 Result<records::IntakeClientStatus, IntakeError> update_intake_status(std::int64_t client_id,
                                                                       std::optional<std::int64_t> user_id,
                                                                       std::optional<std::string> role);
 
 // What ensure_client_login did: made a login, found one linked already (both
-// empty), or made none because client.initial_password is not set.
+// empty), or made none because client.initial_password is unset or no account
+// could take it (`pending` says which, never with the password in it).
 struct ClientLogin {
   std::optional<records::User> created;
-  bool awaits_first_password = false;
+  std::optional<std::string> pending;
 };
 
 // Shown on the status of a complete client whose login waits for the setting.
@@ -55,8 +54,10 @@ inline constexpr std::string_view kLoginPendingText =
 
 // Creates the client's own login (role client, its first password the setting
 // client.initial_password, never shown or logged) and links it to the client.
-// An unset setting is no failure: the documents are filed and the login is
-// made by the first status update after the setting exists.
+// An unset setting, or one no account can take, is no failure: the documents
+// are filed and the login is made by the first status update after the
+// setting is mended. Other failures are errors; a login whose link cannot be
+// written is removed again, so a later try makes only one.
 Result<ClientLogin, IntakeError> ensure_client_login(std::int64_t client_id);
 
 // Whether the client has any filing deadline.

@@ -17,7 +17,7 @@ export const INTEGRATION_SETTINGS = [
   {
     key: 'client.initial_password',
     label: 'First password of new client logins',
-    hint: 'Every client login made by a complete intake gets this password',
+    hint: 'Every client login made by a complete intake gets this password (at least 6 characters)',
   },
 ];
 
