@@ -38,7 +38,7 @@ Result<std::vector<std::string>, std::string> choose_documents(Call& call, const
     if (path.empty()) return unexpected(await_failed("the dialog answered an empty path"));
     paths.push_back(path.string());
   }
-  if (auto checked = check_document_sources(paths); !checked) return unexpected(std::move(checked.error()));
+  if (auto checked = check_document_batch(paths); !checked) return unexpected(std::move(checked.error()));
   return paths;
 }
 

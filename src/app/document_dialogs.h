@@ -21,7 +21,9 @@ FileFilter documents_filter();
 // reach the program's own files as well as the page can name them, so the
 // choice passes the same check as a path from the page (page_paths.h).
 Result<std::string, std::string> choose_document(Call& call, const std::string& title);
-// The chosen paths in the dialog's order; never empty on success.
+// The chosen paths in the dialog's order, never empty, checked whole as a
+// batch named by the page is (page_paths.h): nothing of it is filed unless
+// every path may be.
 Result<std::vector<std::string>, std::string> choose_documents(Call& call, const std::string& title);
 
 }  // namespace orv::app

@@ -25,11 +25,11 @@ using OptionalId = std::optional<std::int64_t>;
 using OptionalText = std::optional<std::string>;
 using Texts = std::vector<std::string>;
 
-// Paths named by the page are checked before anything is copied.
+// Paths named by the page are checked whole, as a dialog's choice is, before
+// anything is copied.
 Result<IntakeUploadResult, Text> upload_paths(Id firm, Id user, const Text& role, OptionalId client,
                                               const OptionalText& auto_create_name, const Texts& sources) {
-  if (auto checked = check_document_sources(sources); !checked) return unexpected(std::move(checked.error()));
-  if (auto files = intake::require_existing_files(sources); !files) return unexpected(files.error().display());
+  if (auto checked = check_document_batch(sources); !checked) return unexpected(std::move(checked.error()));
   auto result = intake::process_intake_upload(firm, user, role, client, auto_create_name, sources);
   if (!result) return unexpected(result.error().display());
   return std::move(*result);
@@ -45,10 +45,12 @@ Result<IntakeUploadResult, Text> bulk_upload(Call& call, Id firm, Id user, const
 }
 
 // The document is only stored: no type, no scope, no status change (that is
-// the intake's work). Errors are the engagement texts without a prefix.
+// the intake's work). Errors are the engagement texts without a prefix. A
+// choice that is no file is refused before a client is found or created.
 Result<records::DocumentRegistration, Text> register_document(Call& call, const AddDocumentRequest& req) {
   auto chosen = choose_document(call, "Choose a document (PDF, Excel, or scanned image)");
   if (!chosen) return unexpected(std::move(chosen.error()));
+  if (auto source = engagements::require_source_file(*chosen); !source) return unexpected(source.error().display());
   auto client = intake::find_intake_client(req.firmId, req.clientId, req.autoCreateName,
                                            intake::source_file_name(*chosen).value_or(""));
   if (!client) {

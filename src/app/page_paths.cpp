@@ -1,6 +1,5 @@
 #include "app/page_paths.h"
 
-#include <filesystem>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -8,6 +7,7 @@
 #include "app/refusals.h"
 #include "modules/auth/auth_db.h"
 #include "modules/engagements/documents.h"
+#include "modules/intake/upload.h"
 #include "modules/report/saved_files.h"
 #include "modules/sme/evaluation_log.h"
 #include "modules/storage/ledger_store.h"
@@ -24,13 +24,20 @@ std::vector<fs::path> program_data_folders() {
           sme::evaluation_dir(),  report::reports_folder(),             platform::app_folder()};
 }
 
+bool holds_nul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+bool inside_program_data(const fs::path& path) {
+  for (const auto& folder : program_data_folders()) {
+    if (platform::resolves_inside(path, folder)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Result<void, std::string> check_document_source(const std::string& path) {
-  if (path.find('\0') != std::string::npos) return unexpected(refusal::path_holds_nul());
-  for (const auto& folder : program_data_folders()) {
-    if (platform::resolves_inside(path, folder)) return unexpected(refusal::path_inside_program_data(path));
-  }
+  if (holds_nul(path)) return unexpected(refusal::path_holds_nul());
+  if (inside_program_data(path)) return unexpected(refusal::path_inside_program_data(path));
   std::error_code ec;
   if (platform::names_regular_file(path) && fs::file_size(path, ec) > kMaxDocumentBytes && !ec) {
     return unexpected(refusal::document_too_large(path, fmt::format("{} MiB", kMaxDocumentBytes >> 20)));
@@ -38,9 +45,24 @@ Result<void, std::string> check_document_source(const std::string& path) {
   return {};
 }
 
-Result<void, std::string> check_document_sources(const std::vector<std::string>& paths) {
+Result<void, std::string> check_document_batch(const std::vector<std::string>& paths) {
   for (const auto& path : paths) {
     if (auto checked = check_document_source(path); !checked) return checked;
+  }
+  if (auto files = intake::require_existing_files(paths); !files) return unexpected(files.error().display());
+  return {};
+}
+
+Result<void, std::string> check_save_target(const fs::path& path) {
+  if (holds_nul(path.native())) return unexpected(refusal::path_holds_nul());
+  if (inside_program_data(path)) return unexpected(refusal::save_inside_program_data(path.string()));
+  return {};
+}
+
+Result<void, std::string> check_export_folder(const fs::path& folder) {
+  if (auto checked = check_save_target(folder); !checked) return checked;
+  for (const auto& data : program_data_folders()) {
+    if (platform::resolves_inside(data, folder)) return unexpected(refusal::folder_holds_program_data(folder.string()));
   }
   return {};
 }

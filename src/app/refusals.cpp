@@ -42,6 +42,15 @@ std::string document_too_large(std::string_view path, std::string_view limit) {
   return fmt::format("{} is larger than the {} a document may have", path, limit);
 }
 
+std::string save_inside_program_data(std::string_view path) {
+  return fmt::format("{} lies inside Orvelline's own data and may not be written to; choose a place outside it",
+                     path);
+}
+
+std::string folder_holds_program_data(std::string_view path) {
+  return fmt::format("{} holds Orvelline's own data and may not be written to; choose a place outside it", path);
+}
+
 std::string acting_user_mismatch(std::int64_t user_id) {
   return fmt::format("user #{} is not the signed-in user", user_id);
 }

@@ -30,6 +30,9 @@ std::string user_not_client_account(std::int64_t user_id);
 std::string path_holds_nul();
 std::string path_inside_program_data(std::string_view path);
 std::string document_too_large(std::string_view path, std::string_view limit);
+// A place the person chose to save or export to.
+std::string save_inside_program_data(std::string_view path);
+std::string folder_holds_program_data(std::string_view path);
 
 // The acting-user check: who the call says acts is not who is signed in.
 std::string acting_user_mismatch(std::int64_t user_id);

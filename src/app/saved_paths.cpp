@@ -3,11 +3,9 @@
 #include <system_error>
 
 namespace orv::app {
-namespace {
 
-// Symbolic links and ".." resolved, so another spelling of a saved path is
-// recognised and a link swapped in later is not.
-std::filesystem::path resolved(const std::filesystem::path& path) {
+std::filesystem::path SavedPaths::resolve(const std::filesystem::path& path) {
+  if (path.empty()) return {};
   std::error_code ec;
   auto absolute = std::filesystem::absolute(path, ec);
   if (ec) return {};
@@ -18,28 +16,19 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
   return canonical;
 }
 
-}  // namespace
-
-void SavedPaths::remember(const std::filesystem::path& path) {
-  auto full = resolved(path);
-  if (full.empty()) return;
-  std::lock_guard lock(mutex_);
-  folders_.insert(full.parent_path());
-  paths_.insert(std::move(full));
+void SavedPaths::add(const std::filesystem::path& resolved) {
+  if (resolved.empty()) return;
+  folders_.insert(resolved.parent_path());
+  paths_.insert(resolved);
 }
 
-std::optional<std::filesystem::path> SavedPaths::openable(const std::filesystem::path& path) const {
-  if (path.empty()) return std::nullopt;
-  auto full = resolved(path);
-  if (full.empty()) return std::nullopt;
-  std::lock_guard lock(mutex_);
-  if (paths_.contains(full) || folders_.contains(full)) return full;
-  return std::nullopt;
+bool SavedPaths::holds(const std::filesystem::path& resolved) const {
+  return !resolved.empty() && (paths_.contains(resolved) || folders_.contains(resolved));
 }
 
-SavedPaths& saved_paths() {
-  static SavedPaths instance;
-  return instance;
+void SavedPaths::clear() {
+  paths_.clear();
+  folders_.clear();
 }
 
 }  // namespace orv::app

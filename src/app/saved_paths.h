@@ -1,31 +1,32 @@
-// The files and folders this process itself saved or exported. The page may
-// ask the desktop to open one of these (or the folder holding one), and
-// nothing else: a page that could open any path could run any program.
+// The files and folders the signed-in user saved or exported since signing
+// in. The page may ask the desktop to open one of these (or the folder holding
+// one), and nothing else: a page that could open any path could run any
+// program. The list belongs to the session, which starts it afresh whenever
+// the signed-in user changes.
 #pragma once
 
 #include <filesystem>
-#include <mutex>
-#include <optional>
 #include <set>
 
 namespace orv::app {
 
+// Not locked: the session that holds it guards it.
 class SavedPaths {
  public:
-  // Remembers a path just written (a file, or an exported folder).
-  void remember(const std::filesystem::path& path);
-  // For a remembered path or the folder that holds one: the path as checked
-  // (links and "..", resolved), which is what must be opened, so that no
-  // other reading of the page's spelling can reach anything else.
-  std::optional<std::filesystem::path> openable(const std::filesystem::path& path) const;
+  // The spelling compared and opened: absolute, with ".." and symbolic links
+  // resolved, so another spelling of a saved path is recognised and a link
+  // swapped in later is not. Empty when it cannot be made.
+  static std::filesystem::path resolve(const std::filesystem::path& path);
+
+  // Remembers a resolved path just written (a file, or an exported folder).
+  void add(const std::filesystem::path& resolved);
+  // Whether the resolved path is a remembered one or the folder holding one.
+  bool holds(const std::filesystem::path& resolved) const;
+  void clear();
 
  private:
-  mutable std::mutex mutex_;
   std::set<std::filesystem::path> paths_;
   std::set<std::filesystem::path> folders_;
 };
-
-// The one list of the process: every command that writes a file records here.
-SavedPaths& saved_paths();
 
 }  // namespace orv::app

@@ -14,6 +14,7 @@
 #include "core/names.h"
 #include "platform/private_files.h"
 #include "platform/random.h"
+#include "platform/regular_file.h"
 
 namespace orv::platform {
 namespace {
@@ -143,49 +144,22 @@ Result<void, FileWriteError> write_file_atomically(const fs::path& target, std::
 
 namespace {
 
-// An open regular file to copy from, with its mode.
-class Source {
- public:
-  static Result<Source, FileWriteError> open(const fs::path& path) {
-    // O_NONBLOCK so that a FIFO in place of the file cannot hang the copy.
-    Source source(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (source.fd_ < 0) return unexpected(os_error(FileWriteError::Stage::Read));
-    struct stat st {};
-    if (::fstat(source.fd_, &st) != 0) return unexpected(os_error(FileWriteError::Stage::Read));
-    if (!S_ISREG(st.st_mode)) return unexpected(os_error(FileWriteError::Stage::Read, EINVAL));
-    ::fcntl(source.fd_, F_SETFL, ::fcntl(source.fd_, F_GETFL) & ~O_NONBLOCK);
-    source.mode_ = static_cast<fs::perms>(st.st_mode & 07777);
-    return source;
+// Copies what is left of the source into the file.
+Result<void, FileWriteError> copy_into(RegularFile& source, AtomicFile& file) {
+  std::string buffer(1 << 16, '\0');
+  for (;;) {
+    auto got = source.read(buffer);
+    if (!got) return unexpected(FileWriteError{FileWriteError::Stage::Read, got.error()});
+    if (*got == 0) return {};
+    if (auto written = file.write(std::string_view(buffer.data(), *got)); !written) return written;
   }
-  Source(Source&& other) noexcept : fd_(std::exchange(other.fd_, -1)), mode_(other.mode_) {}
-  Source(const Source&) = delete;
-  Source& operator=(const Source&) = delete;
-  ~Source() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+}
 
-  fs::perms mode() const { return mode_; }
-
-  Result<void, FileWriteError> copy_into(AtomicFile& file) {
-    std::string buffer(1 << 16, '\0');
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return unexpected(os_error(FileWriteError::Stage::Read));
-      }
-      if (n == 0) return {};
-      if (auto written = file.write(std::string_view(buffer.data(), static_cast<std::size_t>(n))); !written) {
-        return written;
-      }
-    }
-  }
-
- private:
-  explicit Source(int fd) : fd_(fd) {}
-  int fd_ = -1;
-  fs::perms mode_{};
-};
+Result<RegularFile, FileWriteError> open_source(const fs::path& path) {
+  auto source = RegularFile::open(path);
+  if (!source) return unexpected(FileWriteError{FileWriteError::Stage::Read, source.error()});
+  return std::move(*source);
+}
 
 // Moves the written file to the first free name of the folder.
 Result<fs::path, FileWriteError> commit_to_free_name(AtomicFile& file, const fs::path& folder,
@@ -203,22 +177,22 @@ Result<fs::path, FileWriteError> commit_to_free_name(AtomicFile& file, const fs:
 }  // namespace
 
 Result<void, FileWriteError> copy_file_atomically(const fs::path& source, const fs::path& target) {
-  auto in = Source::open(source);
+  auto in = open_source(source);
   if (!in) return unexpected(in.error());
   auto file = AtomicFile::create(target, in->mode());
   if (!file) return unexpected(file.error());
-  if (auto copied = in->copy_into(*file); !copied) return copied;
+  if (auto copied = copy_into(*in, *file); !copied) return copied;
   return file->commit();
 }
 
 Result<fs::path, FileWriteError> copy_file_to_free_name(const fs::path& source, const fs::path& folder,
                                                         const std::function<std::string(int)>& name_for,
                                                         fs::perms mode) {
-  auto in = Source::open(source);
+  auto in = open_source(source);
   if (!in) return unexpected(in.error());
   auto file = AtomicFile::create(folder / name_for(1), mode);
   if (!file) return unexpected(file.error());
-  if (auto copied = in->copy_into(*file); !copied) return unexpected(copied.error());
+  if (auto copied = copy_into(*in, *file); !copied) return unexpected(copied.error());
   return commit_to_free_name(*file, folder, name_for);
 }
 

@@ -6,8 +6,9 @@
 
 namespace orv::platform {
 
-// True when both name readable files of equal size and equal bytes; any error
-// (a missing or unreadable file) answers false.
+// True when both name readable regular files of equal size and equal bytes;
+// anything else (a missing or unreadable file, a folder, FIFO or device, which
+// is never waited on) answers false.
 bool same_file_contents(const std::filesystem::path& a, const std::filesystem::path& b);
 
 }  // namespace orv::platform

@@ -3,6 +3,10 @@
 // opens only what this process saved.
 #include <sys/stat.h>
 
+#include <functional>
+#include <map>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -55,6 +59,11 @@ struct FileCommands : ::testing::Test {
   }
   void sign_in(std::string_view role = "client") { test::sign_in_as(dispatcher, role); }
   fs::path resources() const { return sandbox.root() / "resources"; }
+  // The page's call after a save.
+  Answer open(const fs::path& path) {
+    return call(dispatcher, "plugin:opener|open_path",
+                nlohmann::json{{"path", path.string()}, {"with", nullptr}}.dump());
+  }
 };
 
 TEST_F(FileCommands, SavesNeedSignInExceptTheErrorLogAndRefusalsAskNothing) {
@@ -110,6 +119,63 @@ TEST_F(FileCommands, AuditPdfLandsAtTheChosenPathOrCancels) {
   dialogs.cancel();
   EXPECT_EQ(call(dispatcher, "save_audit_pdf_file", audit_pdf_args("x", kPdf)), err("save cancelled"));
   EXPECT_EQ(fs::directory_iterator(chosen.parent_path())->path(), chosen);  // nothing else written
+}
+
+std::string inside_data(const fs::path& path) {
+  return path.string() + " lies inside Orvelline's own data and may not be written to; choose a place outside it";
+}
+
+// The save dialog reaches the program's own files as a path named by the page
+// does: a target inside its data (reached directly, through ".." or a link, or
+// not there yet) is refused and left as it was; one outside is saved.
+TEST_F(FileCommands, SaveTargetsInsideTheProgramsDataAreRefused) {
+  sign_in();
+  const auto root = sandbox.root();
+  const auto app_folder = root / "data" / "orvelline_modular";
+  const fs::path stored = root / "auth" / "clients" / "5" / "Omega-Bank-Statement.pdf";
+  for (const auto& file : {stored, root / "ledgers" / "Omega_2025.db", root / "eval" / "sme_triage.db",
+                           root / "reports" / "Omega-financial-statements-2025-draft.pdf", app_folder / "secret.key"}) {
+    if (!fs::exists(file)) write_file(file, "someone else's " + file.filename().string());
+  }
+  fs::create_directories(root / "outside");
+  fs::create_symlink(root / "auth" / "auth.db", root / "outside" / "auth-link.pdf");
+  fs::create_directory_symlink(root / "auth" / "clients", root / "outside" / "clients");
+  const std::vector<fs::path> targets = {
+      root / "auth" / "auth.db",
+      stored,
+      root / "ledgers" / "Omega_2025.db",
+      root / "eval" / "sme_triage.db",
+      root / "reports" / "Omega-financial-statements-2025-draft.pdf",
+      app_folder / "secret.key",
+      root / "auth" / "new.pdf",
+      root / "outside" / ".." / "auth" / "auth.db",
+      root / "outside" / "auth-link.pdf",
+      root / "outside" / "clients" / "5" / "new.pdf",
+  };
+  std::map<fs::path, std::string> before;
+  for (const auto& target : targets) {
+    if (fs::exists(target)) before[target] = read_file(target);
+  }
+  ASSERT_EQ(before.size(), 8u);
+
+  for (const auto& target : targets) {
+    dialogs.answer(target);
+    EXPECT_EQ(call(dispatcher, "save_audit_pdf_file", audit_pdf_args("audit", kPdf)), err(inside_data(target)));
+  }
+  for (const auto& target : targets) {
+    if (before.contains(target)) {
+      EXPECT_EQ(read_file(target), before[target]) << target;
+    } else {
+      EXPECT_FALSE(fs::exists(target)) << target;
+    }
+  }
+  EXPECT_TRUE(fs::is_symlink(root / "outside" / "auth-link.pdf"));
+  sign_in("accountant");  // the main database still answers
+
+  const auto outside = root / "outside" / "Final.pdf";
+  dialogs.answer(outside);
+  EXPECT_EQ(call(dispatcher, "save_audit_pdf_file", audit_pdf_args("audit", kPdf)), ok_path(outside));
+  EXPECT_EQ(read_file(outside), kPdf);
 }
 
 TEST_F(FileCommands, ReportPdfGoesToTheReportsFolderUnderACleanName) {
@@ -230,6 +296,45 @@ TEST_F(FileCommands, WebBuildExportCopiesTheTreeOrSaysWhyNot) {
   EXPECT_EQ(fs::read_symlink(site / "web_export" / "static"), "assets");
 }
 
+// An export copies into <folder>/web_export, replacing what it finds there.
+// That copy may neither lie inside the program's data nor hold any of it. A
+// folder that only holds the data beside the copy (the sandbox here, as the
+// home folder would) is a fine choice, and a link planted in an earlier
+// export is replaced, never written through.
+TEST_F(FileCommands, ExportsInsideTheProgramsDataAreRefused) {
+  sandbox.env().set("ORVELLINE_RESOURCE_DIR", resources().string());
+  write_file(resources() / "web_export" / "index.html", "<html>");
+  write_file(resources() / "web_export" / "assets" / "app.js", "run()");
+  sign_in();
+  const auto root = sandbox.root();
+  fs::create_directories(root / "outside");
+  fs::create_directory_symlink(root / "auth", root / "outside" / "auth-link");
+  for (const auto& folder : {root / "auth", root / "auth" / "clients" / "5", root / "ledgers", root / "eval",
+                             root / "reports", root / "data" / "orvelline_modular", root / "outside" / "auth-link"}) {
+    dialogs.answer(folder);
+    EXPECT_EQ(call(dispatcher, "export_web_build", "{}"), err(inside_data(folder / "web_export")));
+    EXPECT_FALSE(fs::exists(folder / "web_export")) << folder;
+  }
+
+  sandbox.env().set("ORVELLINE_REPORTS_DIR", (root / "site" / "web_export" / "reports").string());
+  dialogs.answer(root / "site");
+  EXPECT_EQ(call(dispatcher, "export_web_build", "{}"),
+            err((root / "site" / "web_export").string() +
+                " holds Orvelline's own data and may not be written to; choose a place outside it"));
+  EXPECT_FALSE(fs::exists(root / "site"));
+  sandbox.env().set("ORVELLINE_REPORTS_DIR", (root / "reports").string());
+
+  const auto stored = root / "auth" / "clients" / "5" / "app.js";
+  write_file(stored, "a stored document");
+  fs::create_directories(root / "web_export");
+  fs::create_directory_symlink(stored.parent_path(), root / "web_export" / "assets");
+  dialogs.answer(root);
+  EXPECT_EQ(call(dispatcher, "export_web_build", "{}"), ok_path(root / "web_export"));
+  EXPECT_EQ(read_file(stored), "a stored document");
+  EXPECT_FALSE(fs::is_symlink(root / "web_export" / "assets"));
+  EXPECT_EQ(read_file(root / "web_export" / "assets" / "app.js"), "run()");
+}
+
 TEST_F(FileCommands, WithoutDialogsTheWaitFails) {
   Dispatcher headless{Services{.opener = &opener}};
   test::sign_in_as(headless, "client");
@@ -244,9 +349,6 @@ TEST_F(FileCommands, OpenPathOpensOnlyWhatThisProcessSaved) {
   fs::create_directories(chosen.parent_path());
   dialogs.answer(chosen);
   ASSERT_EQ(call(dispatcher, "save_audit_pdf_file", audit_pdf_args("audit", kPdf)), ok_path(chosen));
-  const auto open = [&](const fs::path& path) {
-    return call(dispatcher, "plugin:opener|open_path", nlohmann::json{{"path", path.string()}, {"with", nullptr}}.dump());
-  };
 
   // The saved file, another spelling of it and its folder open; the desktop
   // gets the path as checked, never the page's spelling.
@@ -266,8 +368,90 @@ TEST_F(FileCommands, OpenPathOpensOnlyWhatThisProcessSaved) {
   EXPECT_EQ(opener.opened().size(), 4u);
 
   Dispatcher no_desktop{Services{}};
-  EXPECT_EQ(call(no_desktop, "plugin:opener|open_path", nlohmann::json{{"path", chosen.string()}}.dump()),
+  test::sign_in_as(no_desktop, "client");
+  const auto log = call(no_desktop, "save_error_log", R"({"payload":"{}"})");
+  ASSERT_TRUE(log.ok) << log.json;
+  const auto log_path = nlohmann::json::parse(log.json);
+  EXPECT_EQ(call(no_desktop, "plugin:opener|open_path", nlohmann::json{{"path", log_path}}.dump()),
             err("there is no desktop to open this on"));
+}
+
+// open_path opens only what the signed-in user saved since signing in: after
+// a sign-out (by the page or by a reload) the opener serves nobody, and
+// neither the next user nor the same one signed in again opens what was saved
+// before.
+TEST_F(FileCommands, OpenPathForgetsWhatWasSavedWhenTheUserChanges) {
+  const auto chosen = sandbox.root() / "out" / "audit.pdf";
+  fs::create_directories(chosen.parent_path());
+  const auto refused = err("Command plugin:opener|open_path not allowed by ACL");
+  const std::string draft_args =
+      nlohmann::json{{"company", "Acme"}, {"year", "2025"}, {"bytes", bytes_json(kPdf)}}.dump();
+  const auto draft = sandbox.root() / "reports" / "Acme-financial-statements-2025-draft.pdf";
+
+  struct Change {
+    const char* label;
+    std::function<void()> run;
+    bool signs_out;
+  };
+  const Change changes[] = {
+      {"log out", [&] { EXPECT_EQ(call(dispatcher, "auth_logout", "{}"), ok("null")); }, true},
+      {"reload", [&] { dispatcher.sign_out(); }, true},
+      {"another user signs in", [&] { sign_in("accountant"); }, false},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.label);
+    sign_in("secretary");
+    dialogs.answer(chosen);
+    ASSERT_EQ(call(dispatcher, "save_audit_pdf_file", audit_pdf_args("audit", kPdf)), ok_path(chosen));
+    ASSERT_EQ(call(dispatcher, "save_report_pdf", draft_args), ok_path(draft));
+    EXPECT_EQ(open(chosen), ok("null"));
+    EXPECT_EQ(open(draft.parent_path()), ok("null"));
+    const auto opened = opener.opened().size();
+
+    change.run();
+    if (change.signs_out) {
+      EXPECT_EQ(open(chosen), err("sign in first"));
+      sign_in("accountant");
+    }
+    EXPECT_EQ(open(chosen), refused);
+    EXPECT_EQ(open(draft), refused);
+    sign_in("secretary");
+    EXPECT_EQ(open(chosen), refused);
+    EXPECT_EQ(open(draft), refused);
+    EXPECT_EQ(opener.opened().size(), opened);
+  }
+}
+
+// Answers the save dialog only after its user has signed out and another has
+// signed in, as may happen while a dialog is open.
+class SignInAnotherWhileAsking final : public Dialogs {
+ public:
+  explicit SignInAnotherWhileAsking(fs::path answer) : answer_(std::move(answer)) {}
+  std::optional<fs::path> pick_file(const std::string&, const std::vector<FileFilter>&) override { return {}; }
+  std::vector<fs::path> pick_files(const std::string&, const std::vector<FileFilter>&) override { return {}; }
+  std::optional<fs::path> pick_folder(const std::string&) override { return {}; }
+  std::optional<fs::path> save_path(const std::string&, const std::string&, const std::vector<FileFilter>&) override {
+    dispatcher->sign_out();
+    test::sign_in_as(*dispatcher, "accountant");
+    return answer_;
+  }
+  Dispatcher* dispatcher = nullptr;
+
+ private:
+  fs::path answer_;
+};
+
+TEST_F(FileCommands, ASaveThatEndsAfterItsUserLeftIsNotOpenedForTheNext) {
+  const auto chosen = sandbox.root() / "late.pdf";
+  SignInAnotherWhileAsking asking(chosen);
+  Dispatcher late{Services{.dialogs = &asking, .opener = &opener}};
+  asking.dispatcher = &late;
+  test::sign_in_as(late, "secretary");
+  EXPECT_EQ(call(late, "save_audit_pdf_file", audit_pdf_args("late", kPdf)), ok_path(chosen));
+  EXPECT_EQ(read_file(chosen), kPdf);
+  EXPECT_EQ(call(late, "plugin:opener|open_path", nlohmann::json{{"path", chosen.string()}}.dump()),
+            err("Command plugin:opener|open_path not allowed by ACL"));
+  EXPECT_TRUE(opener.opened().empty());
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 // directly, through ".." or through a symbolic link), a path holding NUL and
 // a file over the size cap, and reads or copies nothing then; a file outside
 // the program's data is still read.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -195,18 +200,69 @@ TEST_F(PagePaths, AFileOverTheCapIsRefusedBeforeCopying) {
   EXPECT_EQ(run("eng_ocr_image", {{"path", big.string()}}), test::ok(R"("page text")"));
 }
 
-// A batch with one refused path files none of the others.
+// A batch is checked whole: one path that may not be filed (inside the data,
+// a folder, a FIFO, a device) refuses it before the good file beside it is
+// filed, and nothing waits on the FIFO or reads the device.
 TEST_F(PagePaths, ABatchWithOneRefusedPathFilesNothing) {
   const auto good = outside("Bank-Statement.pdf").string();
   const auto key = (sandbox.root() / "data" / "orvelline_modular" / "secret.key").string();
-  test::write_file(key, "key");
+  if (!fs::exists(key)) test::write_file(key, "key");
+  const auto folder = sandbox.root() / "outside" / "Scans";
+  fs::create_directories(folder);
+  const auto fifo = sandbox.root() / "outside" / "Ledger.pdf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto not_a_file = [](const std::string& path) { return "cannot upload '" + path + "': not an existing file"; };
+  const std::pair<std::string, std::string> refused[] = {
+      {key, inside(key)},
+      {folder.string(), not_a_file(folder.string())},
+      {fifo.string(), not_a_file(fifo.string())},
+      {"/dev/zero", not_a_file("/dev/zero")},
+  };
   auto body = json{{"firmId", practice.alpha}, {"userId", practice.accountant}, {"role", "accountant"},
-                   {"clientId", client}, {"autoCreateName", nullptr}, {"sources", {good, key}}};
-  EXPECT_EQ(run("intake_upload_paths", body), err(inside(key)));
-  dialogs.answer(std::vector<fs::path>{good, key});
-  body.erase("sources");
-  EXPECT_EQ(run("intake_bulk_upload", body), err(inside(key)));
+                   {"clientId", client}, {"autoCreateName", nullptr}};
+  for (const auto& [bad, error] : refused) {
+    SCOPED_TRACE(bad);
+    body["sources"] = {good, bad};
+    EXPECT_EQ(run("intake_upload_paths", body), err(error));
+    body.erase("sources");
+    dialogs.answer(std::vector<fs::path>{good, bad});
+    EXPECT_EQ(run("intake_bulk_upload", body), err(error));
+  }
   EXPECT_EQ(documents(), 0);
+}
+
+// A single document that is no regular file is refused unread, and
+// registering one finds or creates no client.
+TEST_F(PagePaths, ASingleDocumentThatIsNoFileIsRefusedUnread) {
+  const auto folder = sandbox.root() / "outside" / "Scans";
+  fs::create_directories(folder);
+  const auto fifo = sandbox.root() / "outside" / "Scan.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {folder.string(), fifo.string(), std::string("/dev/zero")}) {
+    // Each command's own text for a source that is no file.
+    const std::map<std::string_view, std::string> refusals = {
+        {"eng_ocr_image", "Tesseract failed to process the image"},
+        {"intake_upload_paths", "cannot upload '" + path + "': not an existing file"},
+        {"intake_bulk_upload", "cannot upload '" + path + "': not an existing file"},
+        {"register_document", "no source file was selected"},
+        {"cli_upload", "intake error: engagement error: no source file was selected"},
+    };
+    for (const auto& reader : readers()) {
+      SCOPED_TRACE(std::string(reader.command) + " " + path);
+      EXPECT_EQ(reader.read(path), err(refusals.at(reader.command)));
+    }
+    dialogs.answer(fs::path(path));
+    EXPECT_EQ(run("register_document", {{"req",
+                                         {{"firmId", practice.alpha},
+                                          {"clientId", nullptr},
+                                          {"autoCreateName", "Fresh Co"},
+                                          {"uploadedBy", practice.accountant}}}}),
+              err("no source file was selected"));
+  }
+  EXPECT_EQ(documents(), 0);
+  auto conn = db::Connection::open(auth::auth_db_path().string());
+  ASSERT_TRUE(conn);
+  EXPECT_EQ(test::sql_int(*conn, "SELECT COUNT(*) FROM clients WHERE name = 'Fresh Co'"), 0);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The plugin commands the page may call, and the refusal of every other one.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/dispatcher.h"
 #include "support/dispatch_call.h"
+#include "support/practice.h"
 #include "support/recording_opener.h"
 #include "support/temp_dir.h"
 
@@ -21,6 +23,7 @@ TEST(OpenerPlugin, OpensWebMailAndPhoneAddressesOnly) {
   test::DataSandbox sandbox;
   test::RecordingOpener opener;
   Dispatcher dispatcher(Services{.opener = &opener});
+  test::make_practice(dispatcher);
   for (const char* url : {"https://example.org/a?b=c", "http://example.org", "mailto:a@example.org", "tel:+60312345678"}) {
     EXPECT_EQ(call(dispatcher, "plugin:opener|open_url", nlohmann::json{{"url", url}}.dump()), ok("null")) << url;
   }
@@ -42,8 +45,34 @@ TEST(OpenerPlugin, OpensWebMailAndPhoneAddressesOnly) {
 TEST(OpenerPlugin, WithoutADesktopAnswersAnError) {
   test::DataSandbox sandbox;
   Dispatcher dispatcher(Services{});
+  test::make_practice(dispatcher);
   EXPECT_EQ(call(dispatcher, "plugin:opener|open_url", R"({"url":"https://example.org"})"),
             err("there is no desktop to open this on"));
+}
+
+// Signed out, the opener hands nothing to the desktop: not a link, not the
+// main database to reveal, not a file saved earlier in the process.
+TEST(OpenerPlugin, ServesOnlyASignedInUser) {
+  test::DataSandbox sandbox;
+  test::RecordingOpener opener;
+  Dispatcher dispatcher(Services{.opener = &opener});
+  test::make_practice(dispatcher);
+  const auto log = call(dispatcher, "save_error_log", R"({"payload":"{}"})");
+  ASSERT_TRUE(log.ok) << log.json;
+  dispatcher.sign_out();
+
+  const nlohmann::json auth_db = (sandbox.auth_dir() / "auth.db").string();
+  const std::pair<const char*, nlohmann::json> calls[] = {
+      {"plugin:opener|open_url", {{"url", "https://example.org"}}},
+      {"plugin:opener|reveal_item_in_dir", {{"path", auth_db}}},
+      {"plugin:opener|open_path", {{"path", nlohmann::json::parse(log.json)}, {"with", nullptr}}},
+  };
+  for (const auto& [command, args] : calls) {
+    EXPECT_EQ(call(dispatcher, command, args.dump()), err("sign in first")) << command;
+  }
+  EXPECT_TRUE(opener.urls().empty());
+  EXPECT_TRUE(opener.revealed().empty());
+  EXPECT_TRUE(opener.opened().empty());
 }
 
 TEST(PluginCommands, NotGrantedAreRefusedWithTheWholeName) {

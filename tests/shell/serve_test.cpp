@@ -135,11 +135,16 @@ TEST_F(ServeTest, CommandsAnswerJsonResultsAndErrorTexts) {
   EXPECT_EQ(unknown->status, 400);
   EXPECT_EQ(json::parse(unknown->body), "Command no_such_command not found");
 
-  // The name is percent-decoded, so plugin commands arrive whole.
+  // The name is percent-decoded, so plugin commands arrive whole (and the
+  // opener serves nobody signed out).
   auto plugin = post("/ipc/plugin%3Aopener%7Copen_path", R"({"path":"/etc/passwd","with":null})", with_token());
   ASSERT_TRUE(plugin);
   EXPECT_EQ(plugin->status, 400);
-  EXPECT_EQ(json::parse(plugin->body), "Command plugin:opener|open_path not allowed by ACL");
+  EXPECT_EQ(json::parse(plugin->body), "sign in first");
+  auto refused = post("/ipc/plugin%3Adialog%7Cmessage", R"({"message":"hi"})", with_token());
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 400);
+  EXPECT_EQ(json::parse(refused->body), "Command plugin:dialog|message not allowed by ACL");
 
   auto malformed = post("/ipc/greet", "{name:", with_token());
   ASSERT_TRUE(malformed);

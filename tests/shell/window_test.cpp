@@ -360,8 +360,8 @@ TEST_F(WindowTest, BridgeCarriesCommandsBothWays) {
   // page is not granted, and raw bytes as the whole payload.
   EXPECT_EQ(page_invoke("greet", "{name: 'Ana'}"), expected("greet", json{{"name", "Ana"}}));
   EXPECT_EQ(page_invoke("no_such_command", "{}"), expected("no_such_command", json::object()));
-  const json refused = page_invoke("plugin:opener|open_path", "{path: '/etc/passwd', with: null}");
-  EXPECT_EQ(refused, (json{{"err", "Command plugin:opener|open_path not allowed by ACL"}, {"type", "string"}}));
+  const json refused = page_invoke("plugin:dialog|message", "{message: 'hi'}");
+  EXPECT_EQ(refused, (json{{"err", "Command plugin:dialog|message not allowed by ACL"}, {"type", "string"}}));
   EXPECT_EQ(page_invoke("greet", "new Uint8Array([1, 2, 3])"), expected("greet", app::RawBytes{"\x01\x02\x03"}));
   EXPECT_EQ(page_invoke("greet", "undefined"), expected("greet", json::object()));
 }
@@ -486,6 +486,14 @@ TEST_F(WindowTest, OutsideLinksGoToTheDesktopOnlyWhenTheyOpenElsewhere) {
       {"same window", "https://example.org/f", "", "{button: 0}", false},
       {"file address", "file:///etc/hosts", "_blank", "{button: 0, ctrlKey: true}", false},
   };
+  // The opener serves only a signed-in user.
+  ASSERT_TRUE(auth::create_user({.username = "linker",
+                                 .password = "Linker-pass-1",
+                                 .displayName = "Window Linker",
+                                 .email = std::nullopt,
+                                 .role = "secretary",
+                                 .firmId = std::nullopt}));
+  ASSERT_TRUE(test::call(*dispatcher_, "auth_login", R"({"username":"linker","password":"Linker-pass-1"})").ok);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto before = opener_.urls().size();

@@ -59,9 +59,14 @@ Result<Document, EngagementError> query_document_by_id(db::Connection& conn, std
   return std::move(*document);
 }
 
+Result<void, EngagementError> require_source_file(const std::string& source_path) {
+  if (!platform::names_regular_file(source_path)) return unexpected(EngagementError::of(Kind::NoSourceFile));
+  return {};
+}
+
 Result<Document, EngagementError> add_document(std::int64_t client_id, std::optional<std::int64_t> uploaded_by,
                                                const std::string& source_path) {
-  if (!platform::names_regular_file(source_path)) return unexpected(EngagementError::of(Kind::NoSourceFile));
+  if (auto source = require_source_file(source_path); !source) return unexpected(std::move(source.error()));
   const std::string file_name = recorded_file_name(source_path);
   const std::string kind = file_kind_of(file_name);
 

@@ -32,9 +32,12 @@ std::filesystem::path client_documents_root();
 // Where a client's documents are kept: <client documents root>/<client id>.
 std::filesystem::path client_document_folder(std::int64_t client_id);
 
+// A document source must be an existing regular file (no folder, FIFO or
+// device): else "no source file was selected". Looks at the path only.
+Result<void, EngagementError> require_source_file(const std::string& source_path);
+
 // Copies the source file into the client's folder and records it. The source
-// must be an existing regular file ("no source file was selected" before
-// anything else). It is stored under its cleaned name, or a numbered one when
+// must pass require_source_file before anything else. It is stored under its cleaned name, or a numbered one when
 // that name is taken, never replacing a file; the copy appears whole or not
 // at all. An image is read by OCR; a failing or absent Tesseract only leaves
 // it without text.

@@ -31,6 +31,13 @@ Result<void, std::error_code> copy_tree(const fs::path& source, const fs::path& 
     const auto status = it->symlink_status(ec);
     if (ec) return unexpected(ec);
     if (fs::is_directory(status)) {
+      // An earlier export's folder may have been swapped for a link to
+      // somewhere else: the link goes, a folder of our own takes its place.
+      std::error_code ignored;
+      if (fs::is_symlink(fs::symlink_status(to, ignored))) {
+        fs::remove(to, ec);
+        if (ec) return unexpected(ec);
+      }
       if (auto copied = copy_tree(from, to); !copied) return copied;
       continue;
     }
@@ -60,6 +67,8 @@ Result<void, std::error_code> copy_dir_recursive(const fs::path& source,
   return copy_tree(source, destination);
 }
 
+fs::path web_build_copy_path(const fs::path& chosen_folder) { return chosen_folder / "web_export"; }
+
 Result<fs::path, ReportError> export_web_build_to(const fs::path& chosen_folder) {
   using Kind = ReportError::Kind;
   auto resources = platform::resource_folder();
@@ -69,7 +78,7 @@ Result<fs::path, ReportError> export_web_build_to(const fs::path& chosen_folder)
   if (!fs::is_directory(source, ec)) {
     return unexpected(ReportError{Kind::WebBuildNotFound, source.string()});
   }
-  auto destination = chosen_folder / "web_export";
+  auto destination = web_build_copy_path(chosen_folder);
   if (auto copied = copy_dir_recursive(source, destination); !copied) {
     return unexpected(ReportError{Kind::CopyWebBuild, copied.error().message()});
   }
