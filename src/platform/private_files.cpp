@@ -5,12 +5,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 #include <vector>
+
+#include "platform/atomic_file.h"
 
 namespace orv::platform {
 namespace {
 
 std::error_code os_error(int code = errno) { return {code, std::system_category()}; }
+
+// The empty file is made 0600 under a temporary name and closed before it
+// takes its own name, which it never replaces: no descriptor of ours is ever
+// open on a file that SQLite may be using.
+std::error_code create_private_file(const std::filesystem::path& file) {
+  const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  std::string temp = (folder / ".orv-new-XXXXXX").string();
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return os_error();
+  std::error_code result;
+  if (::fchmod(fd, static_cast<mode_t>(kPrivateFileMode)) != 0) result = os_error();
+  if (::close(fd) != 0 && !result) result = os_error();
+  if (!result) result = move_if_free(temp, file);
+  if (result) ::unlink(temp.c_str());
+  return result;
+}
 
 }  // namespace
 
@@ -40,17 +60,21 @@ std::error_code create_private_folders(const std::filesystem::path& folder) {
 }
 
 std::error_code make_private_file(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return os_error();
+  // Only by name: SQLite of this process may hold the file, and on Linux
+  // closing any descriptor of it drops every lock the process holds on it,
+  // in the middle of another connection's transaction.
   struct stat st {};
-  std::error_code result;
-  if (::fstat(fd, &st) != 0) {
-    result = os_error();
-  } else if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) {
-    if (::fchmod(fd, st.st_mode & 07700) != 0) result = os_error();
+  if (::stat(file.c_str(), &st) != 0) {
+    if (errno != ENOENT) return os_error();
+    const auto made = create_private_file(file);
+    if (made != std::errc::file_exists) return made;
+    // Made meanwhile by another thread or program: narrowed like any other.
+    if (::stat(file.c_str(), &st) != 0) return os_error();
   }
-  ::close(fd);
-  return result;
+  if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) {
+    if (::chmod(file.c_str(), st.st_mode & 07700) != 0) return os_error();
+  }
+  return {};
 }
 
 }  // namespace orv::platform

@@ -16,8 +16,11 @@ inline constexpr std::filesystem::perms kPrivateFileMode =
 // the current folder). The empty path is the current folder.
 std::error_code create_private_folders(const std::filesystem::path& folder);
 
-// Creates the file empty with mode 0600 when it is missing; an existing
-// regular file of this account loses its group and other permissions.
+// Creates the file empty with mode 0600 when it is missing (whatever the
+// umask); an existing regular file of this account loses its group and other
+// permissions. Never opens the file itself, so it is safe on a database that
+// SQLite of this process holds: on Linux, closing any descriptor of a file
+// drops every lock the process holds on it.
 std::error_code make_private_file(const std::filesystem::path& file);
 
 }  // namespace orv::platform

@@ -4,17 +4,11 @@
 // idle clients, page loads without the token, the largest legitimate body.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,8 +23,7 @@
 #include "support/temp_dir.h"
 
 #include "raw_client.h"
-
-extern char** environ;
+#include "serve_process.h"
 
 namespace orv::shell {
 namespace {
@@ -43,39 +36,12 @@ class ServeTest : public ::testing::Test {
     // Dialogs answer from this file (empty: cancelled) so saves can be driven.
     std::ofstream(dialogs_file()).flush();
     sandbox_.env().set("ORVELLINE_TEST_DIALOGS", dialogs_file().string());
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string program = std::string(ORV_BINARY_DIR) + "/orvelline";
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--serve"),
-                    const_cast<char*>("--port"), const_cast<char*>("0"), nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-
-    FILE* stdout_of_server = fdopen(out[0], "r");
-    char line[512] = {};
-    ASSERT_NE(fgets(line, sizeof line, stdout_of_server), nullptr) << "the server printed nothing";
-    fclose(stdout_of_server);
-    first_line_ = line;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(first_line_, m,
-                                 std::regex(R"(ORVELLINE_SERVE http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{64})\n)")))
-        << first_line_;
-    port_ = std::stoi(m[1]);
-    token_ = m[2];
+    ASSERT_NO_FATAL_FAILURE(server_.start());
+    pid_ = server_.pid();
+    first_line_ = server_.first_line();
+    port_ = server_.port();
+    token_ = server_.token();
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
-  }
-
-  void TearDown() override {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   }
 
   httplib::Result post(const std::string& path, const std::string& body, httplib::Headers headers,
@@ -87,19 +53,13 @@ class ServeTest : public ::testing::Test {
 
   // A command's answer: its status and the JSON value of its body.
   std::pair<int, json> command(const std::string& name, const std::string& body) {
-    auto answer = post("/ipc/" + name, body, with_token());
-    if (!answer) return {0, nullptr};
-    return {answer->status, json::parse(answer->body)};
+    return server_.command(name, body);
   }
 
   // The first admin, made and signed in through the commands.
   void sign_in() {
-    ASSERT_EQ(command("auth_create_firm", R"({"name":"Loopback Firm"})").first, 200);
-    ASSERT_EQ(command("auth_create_user", R"({"req":{"username":"admin","password":"Loopback-pass-42",)"
-                                          R"("displayName":"Admin","role":"admin","firmId":1}})")
-                  .first,
-              200);
-    ASSERT_EQ(command("auth_login", R"({"username":"admin","password":"Loopback-pass-42"})").first, 200);
+    ASSERT_NO_FATAL_FAILURE(server_.create_first_admin());
+    ASSERT_GT(server_.sign_in_admin(), 0);
   }
   bool signed_in() { return command("auth_list_users", "{}").first == 200; }
 
@@ -116,6 +76,7 @@ class ServeTest : public ::testing::Test {
   void reset_peak_memory() const { std::ofstream("/proc/" + std::to_string(pid_) + "/clear_refs") << "5"; }
 
   test::DataSandbox sandbox_;
+  test::ServeProcess server_;  // after the sandbox: stopped before its folders go
   pid_t pid_ = -1;
   std::string first_line_;
   int port_ = 0;
