@@ -59,16 +59,6 @@ fs::path temp_path(const fs::path& target, std::string_view tail) {
 
 }  // namespace
 
-std::error_code move_if_free(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  const int err = errno;
-  if (err != EINVAL && err != ENOSYS) return {err, std::system_category()};
-  // A file system without an exclusive rename: a hard link fails on a taken name too.
-  if (::link(from.c_str(), to.c_str()) != 0) return {errno, std::system_category()};
-  ::unlink(from.c_str());
-  return {};
-}
-
 AtomicFile::AtomicFile(int fd, fs::path temp, fs::path target)
     : fd_(fd), temp_(std::move(temp)), target_(std::move(target)) {}
 
@@ -123,7 +113,13 @@ Result<void, FileWriteError> AtomicFile::flush_and_close() {
 
 Result<void, FileWriteError> AtomicFile::commit_if_free(const fs::path& target) {
   if (auto flushed = flush_and_close(); !flushed) return flushed;
-  if (auto ec = move_if_free(temp_, target)) return unexpected(FileWriteError{FileWriteError::Stage::Rename, ec});
+  if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    const int err = errno;
+    if (err != EINVAL && err != ENOSYS) return unexpected(os_error(FileWriteError::Stage::Rename, err));
+    // A file system without an exclusive rename: a hard link fails on a taken name too.
+    if (::link(temp_.c_str(), target.c_str()) != 0) return unexpected(os_error(FileWriteError::Stage::Rename));
+    ::unlink(temp_.c_str());
+  }
   temp_.clear();
   sync_folder(folder_of(target));
   return {};

@@ -24,10 +24,6 @@ struct FileWriteError {
   std::string message() const { return code.message(); }
 };
 
-// Moves `from` to `to` in the same file system only while no file has that
-// name: a taken name fails with EEXIST and leaves `from` where it was.
-std::error_code move_if_free(const std::filesystem::path& from, const std::filesystem::path& to);
-
 // An open temporary file that becomes `target` on commit(). Dropped without a
 // commit, the temporary file is removed.
 class AtomicFile {

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -20,16 +18,10 @@ std::error_code os_error(int code = errno) { return {code, std::system_category(
 // takes its own name, which it never replaces: no descriptor of ours is ever
 // open on a file that SQLite may be using.
 std::error_code create_private_file(const std::filesystem::path& file) {
-  const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-  std::string temp = (folder / ".orv-new-XXXXXX").string();
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return os_error();
-  std::error_code result;
-  if (::fchmod(fd, static_cast<mode_t>(kPrivateFileMode)) != 0) result = os_error();
-  if (::close(fd) != 0 && !result) result = os_error();
-  if (!result) result = move_if_free(temp, file);
-  if (result) ::unlink(temp.c_str());
-  return result;
+  auto made = AtomicFile::create(file, kPrivateFileMode);
+  if (!made) return made.error().code;
+  if (auto moved = made->commit_if_free(file); !moved) return moved.error().code;
+  return {};
 }
 
 }  // namespace
